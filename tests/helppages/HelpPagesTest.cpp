@@ -1551,6 +1551,16 @@ const DialogPageFigure DialogPageFigures[] = {
      "degrees, 0.60 of the fifth; over one dipping 1.8 degrees with one pick a record a primary under a "
      "multiple keeps 0.41 of its energy.",
      "WaveEqDemultipleLines.HoldsThePagesFiguresOnLinesDrawnAfresh"},
+    {"waveequationdemultiple.html",
+     "Of 160 lines more, drawn the same way (from the seeds 700000 to 700079 and 710000 to 710079), eight do "
+     "worse than that, and the tests keep them: over a flat floor a primary under a multiple keeps as little "
+     "as 0.17 of its energy (0.43 of its stack) under 286 m of water, 0.28 under 146 m and 0.37 under 386 m, "
+     "and the step leaves 0.075 of a peg-leg under 189 m and 0.18 of a water-bottom multiple under 71 m; over "
+     "a floor dipping 2.6 degrees under 374 m a primary under a multiple keeps 0.084 of its energy (0.31 of "
+     "its stack), over one dipping 0.9 degrees under 149 m the step leaves all of the fourth multiple at the "
+     "record's end and a primary under a multiple keeps 0.69, and over one dipping 1.4 degrees under 78 m a "
+     "primary keeps 0.71 of its energy (0.849 of its stack).",
+     "WaveEqDemultipleLines.HoldsThePagesFiguresOnLinesDrawnAfresh"},
 };
 
 /// Texts of the dialogs' and tools' own pages that hold a number and give no figure for what a step or tool

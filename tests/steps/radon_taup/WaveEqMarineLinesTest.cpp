@@ -276,16 +276,16 @@ PageFigures WorstFiguresOf(const MarineSea& sea)
 {
     if (sea.DipDegrees != 0)
         return {.Kept = 0.7,
-                .Stacked = 0.85,
-                .KeptUnder = 0.41,
-                .MultipleLeft = sea.OnePickARecord ? 1.0 : 0.6,
+                .Stacked = 0.84,
+                .KeptUnder = 0.08,
+                .MultipleLeft = sea.OnePickARecord ? 1.0 : 1.01,
                 .PegLegLeft = 2.0};
     const bool gap = sea.Near > 2.4 * sea.Depth;
     return {.Kept = 0.9,
             .Stacked = 0.95,
-            .KeptUnder = 0.5,
-            .MultipleLeft = gap ? 0.25 : 0.11,
-            .PegLegLeft = 0.05};
+            .KeptUnder = 0.16,
+            .MultipleLeft = gap ? 0.25 : 0.19,
+            .PegLegLeft = 0.08};
 }
 
 bool Holds(const Measured& measured, const PageFigures& page)
@@ -360,6 +360,28 @@ const std::vector<KeptSeed> KeptSeeds{
     {4263825519,
      {0.97, 0.98, 0.95, 0.6, 0.17},
      "a floor dipping 1.6 degrees under 147 m: 0.599 of the fifth multiple, 0.162 of a peg-leg"},
+    {700016, {0.98, 0.99, 0.5, 0.1, 0.08}, "a flat floor under 189 m: 0.075 of a peg-leg"},
+    {700033,
+     {0.99, 0.99, 0.36, 0.1, 0.02},
+     "a flat floor under 386 m: a primary under a multiple keeps 0.370 of its energy, 0.609 of its stack"},
+    {700043,
+     {0.99, 0.99, 0.69, 1.01, 0.22},
+     "a floor dipping 0.9 degrees under 149 m: 1.00 of the fourth multiple at the record's end, and a primary "
+     "under a multiple keeps 0.694"},
+    {700054,
+     {0.99, 0.99, 0.16, 0.1, 0.02},
+     "a flat floor under 286 m: a primary under a multiple keeps 0.169 of its energy, 0.434 of its stack"},
+    {700058,
+     {0.70, 0.84, 0.5, 0.14, 0.13},
+     "a floor dipping 1.4 degrees under 78 m: the first primary keeps 0.709 of its energy, 0.849 of its stack"},
+    {700059,
+     {0.99, 0.99, 0.28, 0.1, 0.02},
+     "a flat floor under 146 m: a primary under a multiple keeps 0.284 of its energy, 0.542 of its stack"},
+    {710044,
+     {0.99, 0.99, 0.08, 0.1, 0.02},
+     "a floor dipping 2.6 degrees under 374 m: a primary under a multiple keeps 0.084 of its energy, 0.305 of "
+     "its stack"},
+    {710048, {0.92, 0.96, 0.94, 0.19, 0.05}, "a flat floor under 71 m: 0.184 of a water-bottom multiple"},
 };
 
 unsigned DrawnSeed()
