@@ -1042,7 +1042,8 @@ namespace {
 /// A sentence of a step's page that gives a figure for what the step does, and the test that measures it
 /// on the model that the sentence describes, within the page's rounding. A figure that the page derives from
 /// the step's own values is worked out by
-/// HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem.
+/// HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem. A sentence that a row of the figure
+/// frame holds stands there alone: the frame checks it against the page, and its figures count as measured.
 struct PageFigure
 {
     const StepInfo& Step;
@@ -1072,48 +1073,6 @@ const PageFigure Figures[] = {
      "0.8 its amplitude at 1000 ms and 200 ms of parabolic moveout at 2300 m, keeps 0.83 and 0.64 at the "
      "nearest and the farthest trace.",
      "RadonDemultiple.PrimariesAreThoseOfALeastSquaresRadon"},
-    {SbAdaptiveRadonDemultiple::Info, "FilteringSteps.html",
-     "at the defaults (moveouts from -200 to 1800 ms, 200 of them, multiples from 200 ms), a flat 25 Hz Ricker "
-     "primary alone at 1000 ms on 24 traces 100 m apart from 0 to 2300 m, of 2 s at 4 ms, comes out at 0.75 "
-     "of its amplitude at zero offset, 0.41 at 1200 m and 0.21 at 2300 m (the sample at its time), and leaves "
-     "up to 0.05 of its peak beyond its wavelet (from 50 to 200 ms of itself) at offsets from 1200 m and "
-     "0.007 further off, within 0.005 at any sampling, record length and time of the event, figures that "
-     "follow the wavelet's frequency.",
-     FigureFrameTest},
-    {SbAdaptiveRadonDemultiple::Info, "FilteringSteps.html",
-     "from -50 to 450 ms, the same primary comes out at 0.96 at zero offset and 0.65 at 2300 m, within 0.005 "
-     "at 2 ms and with the event 10 % later, figures that follow the wavelet's frequency.",
-     FigureFrameTest},
-    {SbFKKShaping::Info, "WaveletShapingSteps.html",
-     "On a line of 8 CMPs 12.5 m apart sliced over a window of 500 ms at 4 ms, a 25 Hz Ricker event 20 ms from "
-     "either end of the window comes out within 0.0001 of its peak of what the line recorded from -1000 ms, "
-     "with zeros before 0 ms, gives at the defaults, 0.004 with PhaseShift and 0.0005 in ApplyMode and in "
-     "ApplyPreMigMode, with a TransformExpansion of 1, 1.5 or 2 (Frequency Slices, the slices read by slice "
-     "number, the shaping, the slices read by CMP line, Frequency Slices To Time Traces to 496 ms), each "
-     "within as much of itself at 2 ms, for wavelets of 20 and 30 Hz and with the event near the window's "
-     "start 10 % later.",
-     FigureFrameTest},
-    {SbAmpEqual::Info, "AmplitudeAdjustmentSteps.html",
-     "With Method 1 the record's RMS amplitude is the mean over its live traces, so that the same record with "
-     "32 silent traces beside its 257 is scaled about 1.06 times as strongly (a flat 25 Hz Ricker event at "
-     "400 ms on traces at zero offset of 1000 ms at 2 ms, 16 silent traces at each side, Clipping 1000000; "
-     "the same within 0.001 at 1 ms, for wavelets of 20 and 30 Hz and with the event 10 % later).",
-     FigureFrameTest},
-    {SbSphDivCorr::Info, "AmplitudeAdjustmentSteps.html",
-     "with TimeExponent 2, a trace from 0 to 1000 ms padded with 250 ms of zeros after it comes out about 0.83 "
-     "times as strong (a 25 Hz Ricker wavelet at 500 ms on a trace of 4 ms, UseNormalization on; the same "
-     "within 0.005 at 2 ms, for wavelets of 20 and 30 Hz and with the wavelet 10 % later, whatever the trace "
-     "holds).",
-     FigureFrameTest},
-    {SbFootprintFilter::Info, "FilteringSteps.html",
-     "on a cube of 15 lines by 72 locations of 60 samples of 4 ms, with 25 Hz Ricker events flat at 8, 40 and "
-     "230 ms and one dipping 4 ms a line and 2 ms a location from 60 ms, by the road below, the output lies at "
-     "the defaults up to 0.59 of the events' height off that of the cube padded by hand with 30 zero lines and "
-     "locations at each side, a figure that follows the spikes that the patch test takes, and so the sample "
-     "interval, the wavelet and the events' times (0.70 at 2 ms, 0.46 for a wavelet of 20 Hz), and 0.005 off "
-     "it with a NoiseThreshold of 4 or with NoiseRemoval off, within 0.002 at 2 ms, for wavelets of 20 and 30 "
-     "Hz and with the events 10 % later.",
-     FigureFrameTest},
     {Sb2DPrestackDatuming::Info, "MigrationSteps.html",
      "a shot at 300 m into 41 receivers from 100 to 500 m every 10 m, of 500 ms at 2 ms, each trace a 25 Hz "
      "Ricker wavelet at 300 ms, datumed 200 m down or up through straight-ray tables in 2000 m/s with a "
@@ -1123,14 +1082,6 @@ const PageFigure Figures[] = {
      "and within 0.000001 from 100 Hz, the default of 250 among them: figures that follow the wavelet's frequency, as the high "
      "cut's place in its spectrum sets them.",
      "PrestackDatuming.APaddedShotIsFilteredOtherwiseTheMoreTheLowerTheHighCutAsThePageSays"},
-    {SbFXYMedianFilter::Info, "FilteringSteps.html",
-     "on a cube of 7 lines by 20 locations of 600 ms at 4 ms with flat 25 Hz Ricker events at 300 and 590 "
-     "ms, at the defaults, the first keeps its peak of 1, as its samples hold it (the largest magnitude "
-     "within 6 ms of it), on every trace, where the same cube padded by hand with two zero lines and "
-     "locations at each side loses it wholly at each corner trace and the next one along either side, "
-     "whose box holds more zeros than live traces, and keeps it on the other outermost traces; the same "
-     "within 0.005 at 2 ms, for wavelets of 20 and 30 Hz and with the events 10 % later.",
-     FigureFrameTest},
     {SbFKFilter::Info, "FilteringSteps.html",
      "an event flat across all N traces keeps about (1 - N/K)/2 of its amplitude in the middle of the record "
      "with UsePositiveK, and (1 + N/K)/2 with UseNegativeK, where K is at least 2N: about a quarter and "
@@ -1169,23 +1120,6 @@ const PageFigure Figures[] = {
     {SbStoltMigration::Info, "MigrationSteps.html",
      "(an envelope of 10.8 times and a largest magnitude of 10.3 times on 401 traces)",
      "StoltMigration.AStretchFactorOtherThanOneBlursAConstantVelocitysFocus"},
-    {SbStoltMigration::Info, "MigrationSteps.html",
-     "In a velocity that rises with depth, v(z) = 1800 + 0.5 z m/s, given by an interval velocity card, on "
-     "a line of 151 CMPs 12.5 m apart of 1 s at 4 ms, with 25 Hz Ricker planes that pass 500 m depth at "
-     "the middle CMP and a point diffractor there, whose wavelet the line's traces carry turned by 45 "
-     "degrees, each on a line of its own, measured by the input's wavelet, turned and shifted, that best "
-     "fits the image within 10 ms of the vertical time of the reflector's point under the CMP, at the "
-     "middle CMP, 8 and 16 CMPs before it and 8 after it (the diffractor's at the middle CMP): at 1 planes "
-     "of 15 and 30 degrees migrate within 1.5 ms of their vertical times and 1 degree of zero phase, but "
-     "one of 45 degrees lands 3 to 7 ms late, turned by up to 14 degrees, and the diffractor, whose steep "
-     "flanks land late too, focuses turned by 46 degrees; at 0.8 (W = 1.2) the planes of 15 to 45 degrees "
-     "lie within 2 ms, those of 15 and 30 degrees within 1 degree of zero phase and that of 45 turned by "
-     "up to 4 degrees, and the diffractor is turned by 5 degrees, and at 0.6 the 45-degree plane lands 6 "
-     "to 7 ms early and the diffractor is turned by 50 degrees. The times hold within 1.2 ms at 2 ms, for "
-     "wavelets of 20 and 30 Hz and with the reflectors 10 % deeper in time, and so do, within 3 degrees, "
-     "the turns of the planes of 15 and 30 degrees and the diffractor's at 1; the other turns follow the "
-     "wavelet and the depth (the diffractor's at 0.8 is 0.3 degrees for a wavelet of 20 Hz).",
-     FigureFrameTest},
     {SbStoltMigration::Info, "MigrationSteps.html",
      "Under a velocity that varies with time, 0.8 suits steep dips best.", FigureFrameTest},
     {SbKirchhoffPostStack::Info, "MigrationSteps.html",
@@ -1269,19 +1203,8 @@ const PageFigure Figures[] = {
     {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
      "A point diffractor, gathered along the line of CMPs as well, keeps about 45 degrees,",
      "PreStackPspiMigration.AFlatReflectorComesOutZeroPhaseAtTheScaleThePageGives"},
-    {SbTimeDepth::Info, "MigrationSteps.html",
-     "In three layers of 2000, 3000 and 4000 m/s, 400 ms (two-way) each, given by an RMS card with a knee at "
-     "each boundary, 25 Hz Ricker reflectors half-way through the second and third layers, at 600 and 1000 ms "
-     "on a trace of 1.6 s at 4 ms, at 700 and 1400 m, come out (where the output's largest magnitude lies near "
-     "each, at an Increment of 5 m with InterpolationType 102, to the output's sample at 2 ms and for wavelets "
-     "of 20 and 30 Hz) at 675 and 1375 m:",
-     FigureFrameTest},
     {SbTimeDepth::Info, "MigrationSteps.html", "3.6 % and 1.8 % shallow.",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
-    {SbTimeDepth::Info, "MigrationSteps.html",
-     "In the same model the two reflectors come out within 10 m of their depths, about one input sample, at 2 "
-     "ms too and for wavelets of 20 and 30 Hz.",
-     FigureFrameTest},
     {SbVspCalculateTraveltimes::Info, "VSPSteps.html",
      "at its defaults 16 to 17 ms before the peak of a 30 Hz Ricker wavelet on 1 ms samples, 14 to 16 ms on "
      "2 ms samples,",
@@ -1310,13 +1233,6 @@ const PageFigure Figures[] = {
     {SbCoherentNoiseAttenuation::Info, "EditingSteps.html",
      "a neighbour whose RMS is under 5 % of the mean disables the test, so the ratio stays below 290 %:",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
-    {SbCoherentNoiseAttenuation::Info, "EditingSteps.html",
-     "(at the default of 50 ms, the last 25 samples of 2 ms; at 37 ms on 8 ms samples, the last 4: of a 10 Hz "
-     "sine of height 1 on 5 traces of 1 s, with a level of 10 added to the middle one from 800 ms on, at a "
-     "MaxPcentVariation of 200, TraceStep 1 and SetToZero, the middle trace's last samples that come out as "
-     "they went in, a count that follows the sample interval, the same with the sine at 8 and 12 Hz and the "
-     "level from 880 ms)",
-     FigureFrameTest},
     {SbSpikingDecon::Info, "WaveletShapingSteps.html",
      "with Moveout1Velocity 2000, the gate of 0 to 1000 ms on a trace of 1000 ms at an offset of 1000 m "
      "designs from the whole trace, and on the same trace with zeros after it from 500 ms on.",
@@ -1361,20 +1277,6 @@ const PageFigure Figures[] = {
      "28 ms early for a receiver 700 m down over a reflector 1200 m down, and 98 m and 56 ms for one 500 m "
      "down over one 800 m down.",
      "VspCdpTransform.PutsALayeredEarthsOffsetReflectionNearerTheWellAndEarlier"},
-    {SbPSPIMigration::Info, "MigrationSteps.html",
-     "Where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, given by an "
-     "interval velocity card, on a line of 151 CMPs 12.5 m apart, of 1 s at 4 ms, with 25 Hz Ricker planes "
-     "through a level reflector's depth of 500 m at the middle CMP, each on a line of its own, by the road "
-     "below with MaxTime 1000, measured there and 8 and 16 CMPs before it by the input's wavelet, turned "
-     "and shifted, that best fits the image within 20 ms of the vertical time of the plane's point under "
-     "the CMP, against the same fit of the level reflector at the middle CMP, planes of 15 and 30 degrees "
-     "at 400 to 520 ms come out within 0.03 of the level reflector's height with a MigrationStep of 1 or "
-     "5, and 0.94 to 1.01 as high at the default of 10; a plane of 45 degrees at 320 to 520 ms comes out "
-     "0.95 to 0.97 as high with a step of 1, 0.94 to 0.96 with 2, 0.880 to 0.895 with 5, and 0.56 to 0.72 "
-     "with 10. These hold within 0.015, those of the 30-degree plane at 10 and of the 45-degree plane "
-     "within 0.08 (at 10 within 0.13), for wavelets of 20 and 30 Hz and with the reflectors 10 % deeper in "
-     "time; they follow the sample interval.",
-     FigureFrameTest},
     {SbPSPIMigration::Info, "MigrationSteps.html",
      "on a line of 41 CMPs 25 m apart, of 256 samples of 4 ms, in 2000 m/s at the step's defaults, a 25 Hz "
      "Ricker plane dipping 20 degrees, whose image runs from 320 ms at the updip end to 684 ms at the downdip "
