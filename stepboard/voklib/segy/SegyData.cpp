@@ -101,9 +101,10 @@ SegyData::SegyData(VokConsole* console, const QString& path, IndexMode mode) : S
 
 SegyData::SegyData(VokConsole* console, const QString& path,
                    const std::array<RangeLimit, SortLevelCount>& limits, bool supergathers,
-                   std::optional<DataSortKeys> order)
+                   std::optional<DataSortKeys> order, AbortTest abortRequested)
     : SegyData(console, SegyFormat())
 {
+    AbortRequested = std::move(abortRequested);
     RangeLimits = limits;
     CreateSupergathers = supergathers;
     m_openingOrder = order;

@@ -973,6 +973,9 @@ bool SegyIndex::SortTracesKept(DataSortKeys keys, const KeepsTrace& keeps)
         return false;
     if (!order)
         return WarnOfUnreadableRows();
+    // The job is ending; it says so itself.
+    if (order->GaveUp())
+        return false;
     m_dataset.SortKeys = keys;
     if (!order->Sort())
         return FailToSort(*order);

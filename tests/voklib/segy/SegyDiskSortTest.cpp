@@ -816,6 +816,37 @@ TEST_F(SegyLimitedSort, AStopInItsSortLeavesTheIndexAsItWas)
     EXPECT_EQ(Contents(data), SortedWholeThenLimited(ByCmp, limits));
 }
 
+// An index that holds no order of its own is sorted within the limits as it opens, and that sort hears a
+// stop at every block of the rows that it reads: at the first, the second and the last, the dataset does not
+// open, says nothing of it, leaves no scratch, and the index stays as it was.
+TEST_F(SegyLimitedSort, AStopInTheSortAsItOpensLeavesTheIndexAsItWas)
+{
+    // 24,000 traces: rows of several blocks.
+    WriteIndexed(ShuffledShots(400, 60));
+    WriteFileBytes(indexPath, IndexAsVersion(14, indexPath, ReadFileBytes(indexPath)).value());
+    indexBytes = ReadFileBytes(indexPath);
+    const LevelLimits limits{RangeLimit{true, 50, 60}, RangeLimit{true, 100, 200}};
+    int asks = 0;
+    {
+        SegyData data(&console, path, limits, false, ByBin, [&] { return ++asks < 0; });
+        ASSERT_TRUE(data.IsValid()) << console.Text();
+        EXPECT_EQ(data.Index()->TraceCount(), 28);
+    }
+    ASSERT_GE(asks, 3);
+    for (const int stopAt : {1, 2, asks}) {
+        SCOPED_TRACE(stopAt);
+        console.Clear();
+        int asked = 0;
+        const SegyData data(&console, path, limits, false, ByBin, [&] { return ++asked >= stopAt; });
+        EXPECT_FALSE(data.IsValid());
+        EXPECT_EQ(asked, stopAt);
+        EXPECT_EQ(console.ErrorText(), "");
+        EXPECT_THAT(console.Text(), Not(HasSubstr("cannot be read")));
+        EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden).filter(".sort").size(), 0);
+    }
+    EXPECT_EQ(ReadFileBytes(indexPath), indexBytes);
+}
+
 // Traces whose values agree within the sort's tolerance are of one record, which passes or fails as its
 // first trace does, even where the others lie outside the limits.
 TEST_F(SegyLimitedSort, TracesWithinTheToleranceOfALimitGoWithTheirRecord)
