@@ -631,7 +631,7 @@ TEST_F(SegyLimitedSort, SortsOnlyTheTracesThatTheLimitsCanPass)
 
 // Supergathers within limits are sorted from the traces whose values, moved onto their groups, the limits
 // can pass, in every order and the index's own: the same supergathers, trace for trace, as those of the
-// whole sort, and an order of those traces alone.
+// whole sort, and an order of those traces alone, whose rows alone are held.
 TEST_F(SegyLimitedSort, SupergathersSortOnlyTheTracesThatTheirGroupsPass)
 {
     const LimitedRead reads[] = {
@@ -655,6 +655,9 @@ TEST_F(SegyLimitedSort, SupergathersSortOnlyTheTracesThatTheirGroupsPass)
                 << console.Text();
             EXPECT_EQ(Contents(limited), expected);
             EXPECT_EQ(limited.Index()->TraceCount(), TracesOf(expected));
+            // The rows stay in the index file, and only those of the traces kept are held, changed.
+            EXPECT_FALSE(limited.Index()->Rows().IsHeld());
+            EXPECT_EQ(limited.Index()->Rows().ChangedRowCount(), TracesOf(expected));
             EXPECT_THAT(console.Text(), HasSubstr(QString("a total of %1 supergathers from the input dataset "
                                                           "will be processed; %2 of its traces")
                                                       .arg(expected.size())
