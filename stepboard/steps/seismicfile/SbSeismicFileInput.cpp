@@ -147,7 +147,7 @@ bool SbSeismicFile::OpenThroughIndex(bool withinLimits)
             std::make_unique<SegyData>(Console(), GetFileName(), limits, CreateSupergathers,
                                        OverrideSort ? std::optional(SortKeys()) : std::nullopt, ending);
     } else {
-        m_dataset = std::make_unique<SegyData>(Console(), GetFileName(), IndexMode::FullRead);
+        m_dataset = std::make_unique<SegyData>(Console(), GetFileName(), IndexMode::FullRead, ending);
     }
     m_dataset->AbortRequested = ending;
     if (!m_dataset->IsValid()) {

@@ -850,6 +850,34 @@ TEST_F(SegyLimitedSort, AStopInTheSortAsItOpensLeavesTheIndexAsItWas)
     EXPECT_EQ(ReadFileBytes(indexPath), indexBytes);
 }
 
+// So does the whole sort of such an index as it opens for a read without limits, whose values take more than
+// its memory, so that it goes by way of the disk.
+TEST_F(SegyLimitedSort, AStopInTheWholeSortAsItOpensLeavesTheIndexAsItWas)
+{
+    // 300,000 traces of two sort values, 4.8 MB.
+    WriteIndexed(ShuffledShots(5000, 60));
+    WriteFileBytes(indexPath, IndexAsVersion(14, indexPath, ReadFileBytes(indexPath)).value());
+    indexBytes = ReadFileBytes(indexPath);
+    int asks = 0;
+    {
+        const SegyData data(&console, path, IndexMode::FullRead, [&] { return ++asks < 0; });
+        ASSERT_TRUE(data.IsValid()) << console.Text();
+        EXPECT_GT(data.SortScratchWritten, 0);
+    }
+    ASSERT_GE(asks, 3);
+    for (const int stopAt : {1, asks}) {
+        SCOPED_TRACE(stopAt);
+        console.Clear();
+        int asked = 0;
+        const SegyData data(&console, path, IndexMode::FullRead, [&] { return ++asked >= stopAt; });
+        EXPECT_FALSE(data.IsValid());
+        EXPECT_EQ(asked, stopAt);
+        EXPECT_EQ(console.ErrorText(), "");
+        EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden).filter(".sort").size(), 0);
+    }
+    EXPECT_EQ(ReadFileBytes(indexPath), indexBytes);
+}
+
 // Traces whose values agree within the sort's tolerance are of one record, which passes or fails as its
 // first trace does, even where the others lie outside the limits.
 TEST_F(SegyLimitedSort, TracesWithinTheToleranceOfALimitGoWithTheirRecord)
