@@ -1174,11 +1174,6 @@ const PageFigure Figures[] = {
      "576 ms.",
      "PreStackDipsInVz.PlanesComeOutAtTheLevelsThatTheirPagesGive"},
     {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
-     "a flat reflector of height 1 at 400 ms in 2000 m/s, a 25 Hz Ricker wavelet, comes out about 98 high from "
-     "gathers of 31 offsets from -300 to 300 m on a line of 81 or 161 CMPs, and about 345 high from 61 offsets "
-     "from -600 to 600 m on one of 80.",
-     "PreStackPspiMigration.AFlatReflectorComesOutZeroPhaseAtTheScaleThePageGives"},
-    {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
      "the level falls about as the cosine of the dip to the power 1.5:",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
@@ -1202,7 +1197,7 @@ const PageFigure Figures[] = {
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
      "A point diffractor, gathered along the line of CMPs as well, keeps about 45 degrees,",
-     "PreStackPspiMigration.AFlatReflectorComesOutZeroPhaseAtTheScaleThePageGives"},
+     "PreStackPspiMigration.AFlatReflectorComesOutZeroPhaseAndAPointDiffractorTurnedBy45Degrees"},
     {SbTimeDepth::Info, "MigrationSteps.html", "3.6 % and 1.8 % shallow.",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {SbVspCalculateTraveltimes::Info, "VSPSteps.html",
