@@ -596,6 +596,44 @@ Row PspiPreStackLevel(int offsets, double height)
     return row;
 }
 
+constexpr const char* PspiPreStackPointSays =
+    "A point diffractor, gathered along the line of CMPs as well, keeps about 45 degrees, as it does in the "
+    "post-stack Kirchhoff migration: one 400 m under the middle of a line of 41 CMPs 10 m apart, of 560 ms at "
+    "4 ms, whose gathers of 21 offsets from -200 to 200 m carry a 25 Hz Ricker wavelet in 2000 m/s, by the "
+    "road above with MaxTime 480, Padding 0 and UseConstantVelocity at 2000 m/s, comes out at the CMP over it "
+    "with a phase of -44 degrees, as a cos(wt + p), where its envelope peaks, within 0.5 degrees at 2 ms, for "
+    "wavelets of 20 and 30 Hz and with it 10 % deeper.";
+
+constexpr const char* PspiPreStackPointNeighbours =
+    "within 0.5 degrees at 2 ms, for wavelets of 20 and 30 Hz and with it 10 % deeper";
+
+/// The pre-stack PSPI page's point diffractor in CMP gathers, by its road of two flows: the phase where the
+/// image's envelope peaks at the CMP over it.
+Row PspiPreStackPoint()
+{
+    Row row{Sb2DPreStackPSPIMigration::Info,
+            PspiPreStackPointSays,
+            {.Traces = 41,
+             .Spacing = 10,
+             .Length = 560,
+             .Interval = 4,
+             .Events = {{.Velocity = 2000, .Apex = 20, .Depth = 400, .Point = true}},
+             .Offsets = 21,
+             .OffsetSpacing = 20},
+            {{SbFrequencySlice::Info.Code, {}},
+             {ReadBack, SlicesByCmp},
+             {Sb2DPreStackPSPIMigration::Info.Code,
+              {{"MaxTime", 480},
+               {"Padding", 0},
+               {"UseConstantVelocity", true},
+               {"ConstantVelocityValue", 2000}}}},
+            {{.What = Measure::PhaseAtTheEnvelopesPeak, .Trace = 20, .Figure = -44, .Rounding = 0.5}},
+            0.5,
+            PspiPreStackPointNeighbours};
+    row.Workers = 4;
+    return row;
+}
+
 constexpr const char* KirchhoffLevelNeighbours =
     "a figure that holds within 0.05 at 2 ms and with the reflector at 440 ms and goes as one over the square "
     "root of the wavelet's frequency";
@@ -1713,6 +1751,7 @@ const Row Table[] = {
     PspiEnds(40, 55, 0.002, 0.0005, 0.0015),
     PspiPreStackLevel(31, 93),
     PspiPreStackLevel(61, 337),
+    PspiPreStackPoint(),
     StoltVzTimes(1, 15, 0, 0, 1.5),
     StoltVzTimes(1, 30, 0, 0, 1.5),
     StoltVzTimes(1, 45, 3, 7, 0.5),
@@ -2103,31 +2142,46 @@ TestData Build(const Model& model, const Padding& padding = {})
     return data;
 }
 
+/// The two-way time in ms of an event of CMP gathers at a midpoint and offset in m: a level reflector's
+/// hyperbola, or a point's time from the source down to it and up to the receiver, in the event's velocity.
+double GatherTime(const Model& model, const Event& event, double midpoint, double offset)
+{
+    if (event.Point) {
+        const double apex = model.Spacing * event.Apex;
+        return 1000 *
+               (std::hypot(midpoint - offset / 2 - apex, event.Depth) +
+                std::hypot(midpoint + offset / 2 - apex, event.Depth)) /
+               event.Velocity;
+    }
+    return event.Velocity > 0 ? 1000 * std::hypot(event.Time / 1000, offset / event.Velocity) : event.Time;
+}
+
 /// The model's CMP gathers, by CMP and offset with a record at each CMP, as a 2-D line's survey gives them.
 TestData Gathers(const Model& model)
 {
     const int samples = static_cast<int>(std::lround(model.Length / model.Interval));
     const double first = -model.OffsetSpacing * (model.Offsets - 1) / 2;
-    TestData data = MakeGathers({.Records = model.Traces,
-                                 .Traces = model.Offsets,
-                                 .Samples = samples,
-                                 .SampleInterval = static_cast<float>(model.Interval)},
-                                [&model, first](const TraceHeaderValues& header, double time) {
-                                    const double offset = first + model.OffsetSpacing * (header.Channel - 1);
-                                    double sample = 0;
-                                    for (const Event& event : model.Events) {
-                                        const double at = event.Velocity > 0
-                                                              ? 1000 * std::hypot(event.Time / 1000,
-                                                                                  offset / event.Velocity)
-                                                              : event.Time;
-                                        sample += event.Height * Ricker(time - at, model.Wavelet);
-                                    }
-                                    return sample;
-                                });
-    data.Change([&model, first](SeismicTrace& trace) {
+    const auto offsetOf = [&model, first](int channel) {
+        return first + model.OffsetSpacing * (channel - 1);
+    };
+    TestData data = MakeGathers(
+        {.Records = model.Traces,
+         .Traces = model.Offsets,
+         .Samples = samples,
+         .SampleInterval = static_cast<float>(model.Interval)},
+        [&](const TraceHeaderValues& header, double time) {
+            const double midpoint = model.Spacing * (header.FieldFile - 1);
+            double sample = 0;
+            for (const Event& event : model.Events)
+                sample +=
+                    event.Height * Ricker(time - GatherTime(model, event, midpoint, offsetOf(header.Channel)),
+                                          model.Wavelet);
+            return sample;
+        });
+    data.Change([&](SeismicTrace& trace) {
         TraceHeaderValues& header = trace.Header;
         const int cmp = header.FieldFile - 1;
-        const double offset = first + model.OffsetSpacing * (header.Channel - 1);
+        const double offset = offsetOf(header.Channel);
         header.CmpLine = 1;
         header.Cmp = header.CmpLocation = static_cast<float>(cmp + 1);
         header.CmpEasting = model.Spacing * cmp;
@@ -2590,8 +2644,10 @@ Model Moved(Model model, Move move)
     case Move::EventsLater:
         for (Event& event : model.Events) {
             event.Time *= 1.1;
+            // In a constant velocity, 10 % deeper.
             if (event.Depth > 0)
-                event.Depth = DepthOfTime(model, 1.1 * VerticalTime(model, event.Depth));
+                event.Depth = model.Gradient > 0 ? DepthOfTime(model, 1.1 * VerticalTime(model, event.Depth))
+                                                 : 1.1 * event.Depth;
         }
         break;
     }

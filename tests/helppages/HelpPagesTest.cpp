@@ -1195,9 +1195,6 @@ const PageFigure Figures[] = {
      "Gathering the offsets at zero half-offset turns a reflection's wavelet by 45 degrees, as a Kirchhoff "
      "summation along a line does;",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
-    {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
-     "A point diffractor, gathered along the line of CMPs as well, keeps about 45 degrees,",
-     "PreStackPspiMigration.AFlatReflectorComesOutZeroPhaseAndAPointDiffractorTurnedBy45Degrees"},
     {SbTimeDepth::Info, "MigrationSteps.html", "3.6 % and 1.8 % shallow.",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {SbVspCalculateTraveltimes::Info, "VSPSteps.html",

@@ -58,7 +58,12 @@ const StepInfo Sb2DPreStackPSPIMigration::Info{
         "<p>Gathering the offsets at zero half-offset turns a reflection's wavelet by 45 degrees, as a "
         "Kirchhoff summation along a line does; the step turns every slice back by as much, so that a "
         "reflector comes out zero phase at its time or depth. A point diffractor, gathered along the line "
-        "of CMPs as well, keeps about 45 degrees, as it does in the post-stack Kirchhoff migration.</p>\n"
+        "of CMPs as well, keeps about 45 degrees, as it does in the post-stack Kirchhoff migration: one 400 m "
+        "under the middle of a line of 41 CMPs 10 m apart, of 560 ms at 4 ms, whose gathers of 21 offsets "
+        "from -200 to 200 m carry a 25 Hz Ricker wavelet in 2000 m/s, by the road above with "
+        "<code>MaxTime</code> 480, <code>Padding</code> 0 and <code>UseConstantVelocity</code> at 2000 m/s, "
+        "comes out at the CMP over it with a phase of -44 degrees, as a cos(wt + p), where its envelope "
+        "peaks, within 0.5 degrees at 2 ms, for wavelets of 20 and 30 Hz and with it 10 % deeper.</p>\n"
         "<p>The traces at each end of the line are tapered before the migration, so that its ends add no "
         "event of their own: a tenth of the line's CMPs, and at most 100, at each end, by a half cosine "
         "that rises from near 0 at the end trace to 1.</p>\n" STEPBOARD_PSPI_TIMES_HTML,

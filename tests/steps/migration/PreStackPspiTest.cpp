@@ -153,10 +153,8 @@ TEST(PreStackPspiMigration, DialogChoosesTheSamplingWithTheMode)
 }
 
 // A flat reflector's image comes out at its time and zero phase, on lines of any length: the step turns
-// back the 45 degrees that gathering the offsets at zero half-offset gives. A point diffractor, where the
-// CMPs gather too, keeps the 45 degrees that the gathering along the line gives, as the post-stack
-// Kirchhoff migration's does.
-TEST(PreStackPspiMigration, AFlatReflectorComesOutZeroPhaseAndAPointDiffractorTurnedBy45Degrees)
+// back the 45 degrees that gathering the offsets at zero half-offset gives.
+TEST(PreStackPspiMigration, AFlatReflectorComesOutZeroPhaseAtItsTime)
 {
     const Settings time{{"MaxTime", 800},
                         {"HighCutFrequency", 75},
@@ -174,13 +172,4 @@ TEST(PreStackPspiMigration, AFlatReflectorComesOutZeroPhaseAndAPointDiffractorTu
             EXPECT_NEAR(peak.Phase, 0, 10) << cmps << " " << trace;
         }
     }
-
-    Settings band = time;
-    band[1] = {"HighCutFrequency", 60};
-    band[2] = {"HighPassFrequency", 50};
-    const PeakPhase point =
-        PhaseAtPeak(ImageOf(RequireCompleted(Migrate(DiffractorSlices(), band))).Samples(0, 80));
-    EXPECT_NEAR(point.Sample, 125, 0.5);
-    // About 45 degrees, as the page says: 44.2 on these slices.
-    EXPECT_NEAR(point.Phase, 45, 1);
 }
