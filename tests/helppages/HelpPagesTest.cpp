@@ -1182,7 +1182,7 @@ const PageFigure Figures[] = {
      "MigrationStep of 1.",
      "PreStackPspiDips.PlanesComeOutAtTheLevelThatGatheringTheOffsetsGives"},
     {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
-     "at the default step of 10 samples the same planes come out 0.93, 0.68 and 0.45 as high there.",
+     "at the default step of 10 samples the same planes come out 0.93, 0.68 and 0.44 as high there.",
      "PreStackPspiDips.AStepOfTenSamplesLosesMoreOfASteepPlaneAsItsPageSays"},
     {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
      "Where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, from gathers 12.5 "

@@ -50,7 +50,7 @@ const StepInfo Sb2DPreStackPSPIMigration::Info{
         "high as a level reflector at that depth with a <code>MigrationStep</code> of 1. The images of a "
         "step's samples are interpolated between its top and its bottom, which takes more from steeper dips, "
         "most half-way down a step: at the default step of 10 samples the same planes come out 0.93, 0.68 "
-        "and 0.45 as high there. Where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every "
+        "and 0.44 as high there. Where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every "
         "metre down, from gathers 12.5 m apart of 61 offsets from -750 to 750 m, at the default step, a "
         "plane of 15 degrees comes out 0.91 to 0.97 as high as a level reflector, in time or depth, one of 30 "
         "degrees 0.71 to 0.79 as high, and one of 45 degrees 0.36 to 0.47 as high, up to 12 ms (in depth "
