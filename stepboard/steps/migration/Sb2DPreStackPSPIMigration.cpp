@@ -54,7 +54,7 @@ const StepInfo Sb2DPreStackPSPIMigration::Info{
         "metre down, from gathers 12.5 m apart of 61 offsets from -750 to 750 m, at the default step, a "
         "plane of 15 degrees comes out 0.91 to 0.97 as high as a level reflector, in time or depth, one of 30 "
         "degrees 0.71 to 0.79 as high, and one of 45 degrees 0.36 to 0.47 as high, up to 12 ms (in depth "
-        "13.5 m) from its place and turned by up to 82 degrees.</p>\n"
+        "13.5 m) from its place and turned by up to 83 degrees.</p>\n"
         "<p>Gathering the offsets at zero half-offset turns a reflection's wavelet by 45 degrees, as a "
         "Kirchhoff summation along a line does; the step turns every slice back by as much, so that a "
         "reflector comes out zero phase at its time or depth. A point diffractor, gathered along the line "

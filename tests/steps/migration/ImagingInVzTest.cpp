@@ -664,15 +664,13 @@ TestData CmpSlices(const Model& model)
     return slices;
 }
 
-/// The pre-stack PSPI migration's image, the one record that holds it.
+/// The pre-stack PSPI migration's image at the step's default band, the one record that holds it.
 JobOutput PreStackPspi(const Model& model, const Settings& image)
 {
     TestJob job(SurveyType::TwoD, [](SurveyRecord& survey) { survey.MidpointDimension = Spacing; });
     Settings settings = image;
-    for (const Setting& setting : Settings{{"HighCutFrequency", 60},
-                                           {"HighPassFrequency", 50},
-                                           {"UseConstantVelocity", false},
-                                           {"UseAuxiliaryVelocityField", true}})
+    for (const Setting& setting :
+         Settings{{"UseConstantVelocity", false}, {"UseAuxiliaryVelocityField", true}})
         settings.push_back(setting);
     job.Input(CmpSlices(model)).Then<Sb2DPreStackPSPIMigration>(settings);
     job.Flow.Link<SbVelocityFunction>({{"FileName", job.Project.Write("Auxiliary/v.txt", GradientCard())}});
@@ -830,7 +828,7 @@ TEST(PreStackDipsInVz, PlanesComeOutAtTheLevelsThatTheirPagesGive)
         {pspi, 15, 0.91, 0.97},
         {pspi, 30, 0.71, 0.79},
         {pspi, 45, 0.36, 0.47},
-        {{"PspiPreStackTime"}, 45, -1, -1, 12, 82},
+        {{"PspiPreStackTime"}, 45, -1, -1, 12, 83},
         {{"PspiPreStackDepth"}, 45, -1, -1, 13.5, -1, 0.05},
     };
     std::map<std::string, double> levels; // the level reflector's height, by step
