@@ -3,10 +3,12 @@
 // its energy in the gathers and in its stack, and what is left of each multiple where the events lie apart.
 #include "MarineSea.h"
 #include "steps/radon_taup/SbWaveEqDemultiple.h"
+#include "support/flow/WorkerCounts.h"
 
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <random>
@@ -560,4 +562,138 @@ TEST(WaveEqDemultipleLines, ThePagesLinesRebuiltFromItsWordsAndMovedALittle)
                                  {"primary 1 peg-leg 2", {0.001, 3}},
                                  {"primary 2 peg-leg 1", {0.001, 3}},
                                  {"primary 2 peg-leg 2", {0.002, 3}}});
+}
+
+namespace {
+
+/// A line drawn from `seed`, short enough to run at several worker counts: four shots of 24 receivers, the
+/// record cut after the second water-bottom multiple, the first peg-legs alone.
+MarineSea ShortLine(unsigned seed)
+{
+    MarineSea sea = MarineSea::Drawn(seed);
+    sea.Shots = 4;
+    sea.Channels = 24;
+    sea.Length = std::min(sea.Length, std::max(1.0, 4.4 * sea.Depth / sea.Water));
+    sea.PegLegOrders = 1;
+    return sea;
+}
+
+/// The first seed from `from` on whose line's floor dips, or lies flat.
+unsigned FirstSeed(unsigned from, bool dipping)
+{
+    unsigned seed = from;
+    while ((MarineSea::Drawn(seed).DipDegrees != 0) != dipping)
+        ++seed;
+    return seed;
+}
+
+/// A line's shots and the events that make them, drawn once for several runs.
+struct DrawnShots
+{
+    DrawnShots(unsigned seed, const MarineSea& sea)
+        : Seed(seed), Sea(sea), Events(sea.Events()),
+          Shots(sea.ShotGathers(Events, [](const MarineSea::Event&) { return true; }))
+    {}
+
+    /// The shots through the step on `workers` workers, their picks at the sea-bottom reflection's peak as
+    /// `change` leaves them.
+    JobOutput Demultiplied(int workers, const std::function<void(SeismicPick&)>& change = {}) const
+    {
+        TestJob job;
+        job.Input(Shots).Then<SbWaveEqDemultiple>();
+        LinkField(job, Sea.Field());
+        Sea.LinkPicks(job, Events, change);
+        return job.Run(workers);
+    }
+
+    unsigned Seed;
+    MarineSea Sea;
+    std::vector<MarineSea::Event> Events;
+    TestData Shots;
+};
+
+/// Where two outputs first differ, in their records, their traces' headers or their samples' bytes; empty
+/// where they do not.
+std::string FirstDifference(const TestData& one, const TestData& other)
+{
+    if (one.Records.size() != other.Records.size())
+        return std::to_string(one.Records.size()) + " records against " +
+               std::to_string(other.Records.size());
+    for (std::size_t r = 0; r < one.Records.size(); ++r) {
+        const SeismicRecord &a = one.Records[r], &b = other.Records[r];
+        if (a.TraceCount() != b.TraceCount())
+            return "record " + std::to_string(r + 1) + ": " + std::to_string(a.TraceCount()) +
+                   " traces against " + std::to_string(b.TraceCount());
+        for (int t = 0; t < a.TraceCount(); ++t) {
+            const std::string at = "record " + std::to_string(r + 1) + " trace " + std::to_string(t + 1);
+            if (!(a[t].Header == b[t].Header))
+                return at + ": headers differ";
+            const std::span<const double> x = a[t].Samples(), y = b[t].Samples();
+            if (x.size() != y.size() || std::memcmp(x.data(), y.data(), x.size_bytes()) != 0)
+                return at + ": samples differ";
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+// A line over a dipping floor and one over a flat floor, drawn from the run's seed on, give the same bytes
+// at 1, 4 and 8 workers; a card that the step refuses for one shot of the line, a pick that names no trace of
+// it or picks earlier than the sea bottom can give, is refused alike at each.
+TEST(WaveEqDemultipleLines, GivesTheSameBytesAndRefusalsAtEveryWorkerCount)
+{
+    const unsigned drawn = DrawnSeed();
+    const unsigned dippingSeed = FirstSeed(drawn, true), flatSeed = FirstSeed(drawn, false);
+    DrawnShots dipping(dippingSeed, ShortLine(dippingSeed));
+    const DrawnShots flat(flatSeed, ShortLine(flatSeed));
+    for (const DrawnShots* line : std::initializer_list<const DrawnShots*>{&dipping, &flat}) {
+        std::cout << "seed " << line->Seed << ": " << line->Sea.Described() << "\n";
+        const JobOutput one = line->Demultiplied(1);
+        ASSERT_TRUE(one.Completed()) << "seed " << line->Seed << "\n" << one.Console;
+        for (const int workers : {4, 8}) {
+            const JobOutput many = line->Demultiplied(workers);
+            ASSERT_TRUE(many.Completed()) << "seed " << line->Seed << " at " << workers << " workers\n"
+                                          << many.Console;
+            EXPECT_EQ(FirstDifference(one, many), "")
+                << "seed " << line->Seed << " at " << workers << " workers";
+        }
+    }
+
+    struct Case
+    {
+        const char* Name;
+        bool OnePickARecord;
+        std::function<void(SeismicPick&)> Change;
+        const char* Refusal;
+    };
+    const auto nowhere = [](SeismicPick& pick) {
+        pick.ReceiverLine = 0;
+        pick.Channel = 0;
+        pick.Offset += 5;
+    };
+    const std::vector<Case> cases{
+        {"a pick on every trace, one naming no trace", false,
+         [&](SeismicPick& pick) {
+             if (pick.Channel == 1)
+                 nowhere(pick);
+         },
+         "but none for trace"},
+        {"one pick a record naming no trace", true, nowhere, "sea-bottom picks of its shot in"},
+        {"picks before the reflection can reach their receivers", false,
+         [](SeismicPick& pick) { pick.Time = std::abs(pick.Offset) / 3; },
+         "earlier than the sea-bottom reflection can reach"},
+    };
+    // Each refusal runs again at 4 and 8 workers, and must end as it did at one.
+    const AtEveryWorkerCount everyCount(1);
+    for (const Case& card : cases) {
+        dipping.Sea.OnePickARecord = card.OnePickARecord;
+        const JobOutput refused = dipping.Demultiplied(1, [&](SeismicPick& pick) {
+            if (pick.FieldFile == 3)
+                card.Change(pick);
+        });
+        EXPECT_TRUE(refused.Failed()) << card.Name << "\n" << refused.Console;
+        EXPECT_THAT(refused.Console, HasSubstr("record 3: ")) << card.Name;
+        EXPECT_THAT(refused.Console, HasSubstr(card.Refusal)) << card.Name;
+    }
 }
