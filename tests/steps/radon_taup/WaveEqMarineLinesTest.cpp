@@ -3,6 +3,7 @@
 // its energy in the gathers and in its stack, and what is left of each multiple where the events lie apart.
 #include "MarineSea.h"
 #include "steps/radon_taup/SbWaveEqDemultiple.h"
+#include "steps/statics/SbFirstBreakAutopicker.h"
 #include "support/flow/WorkerCounts.h"
 
 #include <gmock/gmock.h>
@@ -695,5 +696,112 @@ TEST(WaveEqDemultipleLines, GivesTheSameBytesAndRefusalsAtEveryWorkerCount)
         EXPECT_TRUE(refused.Failed()) << card.Name << "\n" << refused.Console;
         EXPECT_THAT(refused.Console, HasSubstr("record 3: ")) << card.Name;
         EXPECT_THAT(refused.Console, HasSubstr(card.Refusal)) << card.Name;
+    }
+}
+
+namespace {
+
+/// The sea-bottom picks that the First Break Autopicker gives at its defaults: the line's shots through the
+/// picker, and its card as the job writes it.
+QByteArray Autopicked(const TestData& shots)
+{
+    TestJob picking;
+    picking.Input(shots).Then<SbFirstBreakAutopicker>({{"OutputToHeader", false}});
+    picking.Flow.Link<SbFirstBreakTimes>({{"FileName", picking.Project.Path("Auxiliary/seabottom.txt")}});
+    const JobOutput picked = picking.Run();
+    EXPECT_TRUE(picked.Completed()) << picked.Console;
+    return picking.Project.Read("Auxiliary/seabottom.txt");
+}
+
+/// The line through the step with a card of sea-bottom picks linked as its "Seabottom Picking".
+JobOutput DemultipliedWithCard(const DemultipliedSea& line, const QByteArray& card)
+{
+    TestJob job;
+    job.Input(line.Shots).Then<SbWaveEqDemultiple>();
+    LinkField(job, line.Sea.Field());
+    const QString path = job.Project.Write("Auxiliary/seabottom.txt", card);
+    job.Flow.Link<SbFirstBreakTimes>({{"FileName", path}}).Named("Seabottom Picking");
+    return job.Run();
+}
+
+/// How far the card's picks lie before the sea-bottom reflection's peak on each trace, ms: the least and the
+/// most.
+std::pair<double, double> LeadOfThePicks(const DemultipliedSea& line, const QByteArray& card)
+{
+    TemporaryProject project;
+    const QString path = project.Write("Auxiliary/seabottom.txt", card);
+    RecordingConsole console;
+    FirstBreakTimes picks(&console, path);
+    EXPECT_TRUE(picks.Load());
+    double least = 1e30, most = -1e30;
+    for (int shot = 0; shot < line.Sea.Shots; ++shot) {
+        const SeismicRecord& record = line.Shots.Records[static_cast<std::size_t>(shot)];
+        const std::vector<SeismicPick> own = picks.PicksForGather(record);
+        EXPECT_EQ(std::ssize(own), record.TraceCount()) << "shot " << shot + 1;
+        for (int t = 0; t < std::min<int>(record.TraceCount(), static_cast<int>(own.size())); ++t) {
+            const double lead = 1000 * line.Events[0].Times[line.Sea.EventTrace(shot, t)][0] -
+                                own[static_cast<std::size_t>(t)].Time;
+            least = std::min(least, lead);
+            most = std::max(most, lead);
+        }
+    }
+    return {least, most};
+}
+
+} // namespace
+
+// The road that the help pages give a user who picks the sea bottom by machine: the First Break Autopicker
+// at its defaults on the shots, its card linked to the step as the "Seabottom Picking", on lines drawn afresh
+// (STEPBOARD_MARINE_SEED and STEPBOARD_MARINE_LINES as for the lines above). The picker picks the onset of
+// the sea-bottom reflection, before its peak, a pick for every trace; the step, which reads them as the
+// reflection itself, refuses the card where most picks lie before their offset over the water's velocity,
+// and elsewhere leaves much of the multiples and keeps the primaries, as its page says.
+TEST(WaveEqDemultipleLines, WhatTheAutopickersPicksLeaveOnLinesDrawnAfresh)
+{
+    const unsigned drawn = DrawnSeed();
+    const char* lines = std::getenv("STEPBOARD_MARINE_LINES");
+    for (int k = 0; k < (lines ? std::max(1, std::atoi(lines)) : 2); ++k) {
+        const unsigned seed = drawn + static_cast<unsigned>(k);
+        const MarineSea sea = MarineSea::Drawn(seed);
+        std::cout << "seed " << seed << ": " << sea.Described() << "\n";
+        DemultipliedSea line(sea);
+        ASSERT_TRUE(line.Output.Completed()) << "seed " << seed << "\n" << line.Output.Console;
+        const Measured atThePeak = Measure(line);
+        const QByteArray card = Autopicked(line.Shots);
+        const auto [least, most] = LeadOfThePicks(line, card);
+        std::cout << "  the autopicker's picks lie " << least << " to " << most << " ms before the peak\n";
+        // "3 to 31 ms before its peak (up to 50 ms on the far traces of a line under 42 m of water)"
+        EXPECT_GT(least, 0) << "seed " << seed;
+        EXPECT_LE(most, 55) << "seed " << seed;
+
+        line.Output = DemultipliedWithCard(line, card);
+        if (!line.Output.Completed()) {
+            // A pick before its offset over 1500 m/s needs a floor whose reflection at the farthest offset
+            // comes within the picks' lead of that time: t0 < sqrt(2 x lead / v).
+            const double farthest = sea.OffsetOf(sea.Channels);
+            EXPECT_LT(2 * sea.Depth / sea.Water, std::sqrt(2 * farthest * 0.001 * most / sea.Water))
+                << "seed " << seed << " refused over water too deep for early picks\n"
+                << line.Output.Console;
+            EXPECT_THAT(line.Output.Console,
+                        HasSubstr("earlier than the sea-bottom reflection can reach their receivers"))
+                << "seed " << seed;
+            std::cout << "  refused: the picks lie before their offset over 1500 m/s\n";
+            continue;
+        }
+        std::cout << "  with the autopicker's picks:\n";
+        const Measured measured = Measure(line);
+        std::cout << "  least kept " << measured.Kept << ", stack " << measured.Stacked << "; most left "
+                  << measured.MultipleLeft << " of a water-bottom multiple (" << atThePeak.MultipleLeft
+                  << " with picks at the peak), " << measured.PegLegLeft << " of a peg-leg ("
+                  << atThePeak.PegLegLeft << ")\n";
+        // "each primary apart from the multiples keeps at least 0.8 of its energy (0.9 of its stack)"
+        EXPECT_GE(measured.Kept, 0.8) << "seed " << seed;
+        EXPECT_GE(measured.Stacked, 0.9) << "seed " << seed;
+        // "the most that it leaves of a water-bottom multiple is 0.4 to 1.1, and up to 1.1 of a peg-leg"
+        if (measured.MultipleLeft > 0) {
+            EXPECT_GE(measured.MultipleLeft, 0.4) << "seed " << seed;
+            EXPECT_LE(measured.MultipleLeft, 1.1) << "seed " << seed;
+        }
+        EXPECT_LE(measured.PegLegLeft, 1.1) << "seed " << seed;
     }
 }
