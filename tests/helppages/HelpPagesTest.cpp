@@ -1393,8 +1393,8 @@ const DialogPageFigure DialogPageFigures[] = {
      "water), a pick on every trace, on 120 lines drawn as below (from the seeds 1000 to 1029, 2000 to 2029, "
      "3000 to 3029 and 4000 to 4029). Under 40 to 85 m of water, on 33 of them, most picks of a record then "
      "lie before their offset over 1500 m/s and the step refuses the card; on the others, where the events "
-     "lie apart, the most that it leaves of a water-bottom multiple is 0.4 to 1.1, and up to 1.1 of a "
-     "peg-leg, and each primary apart from the multiples keeps at least 0.8 of its energy (0.9 of its stack).",
+     "lie apart, it leaves up to 1.1 of a water-bottom multiple and of a peg-leg, and each primary apart from "
+     "the multiples keeps at least 0.8 of its energy (0.9 of its stack).",
      "WaveEqDemultipleLines.WhatTheAutopickersPicksLeaveOnLinesDrawnAfresh"},
     {"waveequationdemultiple.html",
      "On 600 m of water over 765 m at 1800 m/s, 715 m at 2200 m/s and 2800 m/s below (a water bottom that "

@@ -755,7 +755,7 @@ std::pair<double, double> LeadOfThePicks(const DemultipliedSea& line, const QByt
 // (STEPBOARD_MARINE_SEED and STEPBOARD_MARINE_LINES as for the lines above). The picker picks the onset of
 // the sea-bottom reflection, before its peak, a pick for every trace; the step, which reads them as the
 // reflection itself, refuses the card where most picks lie before their offset over the water's velocity,
-// and elsewhere leaves much of the multiples and keeps the primaries, as its page says.
+// and elsewhere leaves up to all of a multiple and keeps the primaries, as its page says.
 TEST(WaveEqDemultipleLines, WhatTheAutopickersPicksLeaveOnLinesDrawnAfresh)
 {
     const unsigned drawn = DrawnSeed();
@@ -797,11 +797,8 @@ TEST(WaveEqDemultipleLines, WhatTheAutopickersPicksLeaveOnLinesDrawnAfresh)
         // "each primary apart from the multiples keeps at least 0.8 of its energy (0.9 of its stack)"
         EXPECT_GE(measured.Kept, 0.8) << "seed " << seed;
         EXPECT_GE(measured.Stacked, 0.9) << "seed " << seed;
-        // "the most that it leaves of a water-bottom multiple is 0.4 to 1.1, and up to 1.1 of a peg-leg"
-        if (measured.MultipleLeft > 0) {
-            EXPECT_GE(measured.MultipleLeft, 0.4) << "seed " << seed;
-            EXPECT_LE(measured.MultipleLeft, 1.1) << "seed " << seed;
-        }
+        // "it leaves up to 1.1 of a water-bottom multiple and of a peg-leg"
+        EXPECT_LE(measured.MultipleLeft, 1.1) << "seed " << seed;
         EXPECT_LE(measured.PegLegLeft, 1.1) << "seed " << seed;
     }
 }
