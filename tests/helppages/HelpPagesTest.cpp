@@ -1381,6 +1381,15 @@ const DialogPageFigure DialogPageFigures[] = {
      "With picks at the onset, 15 ms early, it leaves 0.50 to 0.71 of every multiple and peg-leg.",
      "WaveEqDemultiple.WhatPicksAtTheOnsetLeave"},
     {"waveequationdemultiple.html",
+     "The First Break Autopicker at its defaults, its card linked as the \"Seabottom Picking\", picks the "
+     "sea-bottom reflection 3 to 31 ms before its peak (up to 50 ms on the far traces of a line under 42 m of "
+     "water), a pick on every trace, on 120 lines drawn as below (from the seeds 1000 to 1029, 2000 to 2029, "
+     "3000 to 3029 and 4000 to 4029). Under 40 to 85 m of water, on 33 of them, most picks of a record then "
+     "lie before their offset over 1500 m/s and the step refuses the card; on the others, where the events "
+     "lie apart, it leaves up to 1.1 of a water-bottom multiple and of a peg-leg, and each primary apart from "
+     "the multiples keeps at least 0.8 of its energy (0.9 of its stack).",
+     "WaveEqDemultipleLines.WhatTheAutopickersPicksLeaveOnLinesDrawnAfresh"},
+    {"waveequationdemultiple.html",
      "On 600 m of water over 765 m at 1800 m/s, 715 m at 2200 m/s and 2800 m/s below (a water bottom that "
      "reflects 0.3, primaries of 0.3 and 0.25 at 1.65 and 2.3 s, 24 shots 25 m apart into 120 receivers 12.5 m "
      "apart from 100 m offset, 4 s at 4 ms, a 30 Hz Ricker wavelet, the multiples to the third order and the "

@@ -3,10 +3,13 @@
 // its energy in the gathers and in its stack, and what is left of each multiple where the events lie apart.
 #include "MarineSea.h"
 #include "steps/radon_taup/SbWaveEqDemultiple.h"
+#include "steps/statics/SbFirstBreakAutopicker.h"
+#include "support/flow/WorkerCounts.h"
 
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <random>
@@ -560,4 +563,242 @@ TEST(WaveEqDemultipleLines, ThePagesLinesRebuiltFromItsWordsAndMovedALittle)
                                  {"primary 1 peg-leg 2", {0.001, 3}},
                                  {"primary 2 peg-leg 1", {0.001, 3}},
                                  {"primary 2 peg-leg 2", {0.002, 3}}});
+}
+
+namespace {
+
+/// A line drawn from `seed`, short enough to run at several worker counts: four shots of 24 receivers, the
+/// record cut after the second water-bottom multiple, the first peg-legs alone.
+MarineSea ShortLine(unsigned seed)
+{
+    MarineSea sea = MarineSea::Drawn(seed);
+    sea.Shots = 4;
+    sea.Channels = 24;
+    sea.Length = std::min(sea.Length, std::max(1.0, 4.4 * sea.Depth / sea.Water));
+    sea.PegLegOrders = 1;
+    return sea;
+}
+
+/// The first seed from `from` on whose line's floor dips, or lies flat.
+unsigned FirstSeed(unsigned from, bool dipping)
+{
+    unsigned seed = from;
+    while ((MarineSea::Drawn(seed).DipDegrees != 0) != dipping)
+        ++seed;
+    return seed;
+}
+
+/// A line's shots and the events that make them, drawn once for several runs.
+struct DrawnShots
+{
+    DrawnShots(unsigned seed, const MarineSea& sea)
+        : Seed(seed), Sea(sea), Events(sea.Events()),
+          Shots(sea.ShotGathers(Events, [](const MarineSea::Event&) { return true; }))
+    {}
+
+    /// The shots through the step on `workers` workers, their picks at the sea-bottom reflection's peak as
+    /// `change` leaves them.
+    JobOutput Demultiplied(int workers, const std::function<void(SeismicPick&)>& change = {}) const
+    {
+        TestJob job;
+        job.Input(Shots).Then<SbWaveEqDemultiple>();
+        LinkField(job, Sea.Field());
+        Sea.LinkPicks(job, Events, change);
+        return job.Run(workers);
+    }
+
+    unsigned Seed;
+    MarineSea Sea;
+    std::vector<MarineSea::Event> Events;
+    TestData Shots;
+};
+
+/// Where two outputs first differ, in their records, their traces' headers or their samples' bytes; empty
+/// where they do not.
+std::string FirstDifference(const TestData& one, const TestData& other)
+{
+    if (one.Records.size() != other.Records.size())
+        return std::to_string(one.Records.size()) + " records against " +
+               std::to_string(other.Records.size());
+    for (std::size_t r = 0; r < one.Records.size(); ++r) {
+        const SeismicRecord &a = one.Records[r], &b = other.Records[r];
+        if (a.TraceCount() != b.TraceCount())
+            return "record " + std::to_string(r + 1) + ": " + std::to_string(a.TraceCount()) +
+                   " traces against " + std::to_string(b.TraceCount());
+        for (int t = 0; t < a.TraceCount(); ++t) {
+            const std::string at = "record " + std::to_string(r + 1) + " trace " + std::to_string(t + 1);
+            if (!(a[t].Header == b[t].Header))
+                return at + ": headers differ";
+            const std::span<const double> x = a[t].Samples(), y = b[t].Samples();
+            if (x.size() != y.size() || std::memcmp(x.data(), y.data(), x.size_bytes()) != 0)
+                return at + ": samples differ";
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+// A line over a dipping floor and one over a flat floor, drawn from the run's seed on, give the same bytes
+// at 1, 4 and 8 workers; a card that the step refuses for one shot of the line, a pick that names no trace of
+// it or picks earlier than the sea bottom can give, is refused alike at each.
+TEST(WaveEqDemultipleLines, GivesTheSameBytesAndRefusalsAtEveryWorkerCount)
+{
+    const unsigned drawn = DrawnSeed();
+    const unsigned dippingSeed = FirstSeed(drawn, true), flatSeed = FirstSeed(drawn, false);
+    DrawnShots dipping(dippingSeed, ShortLine(dippingSeed));
+    const DrawnShots flat(flatSeed, ShortLine(flatSeed));
+    for (const DrawnShots* line : std::initializer_list<const DrawnShots*>{&dipping, &flat}) {
+        std::cout << "seed " << line->Seed << ": " << line->Sea.Described() << "\n";
+        const JobOutput one = line->Demultiplied(1);
+        ASSERT_TRUE(one.Completed()) << "seed " << line->Seed << "\n" << one.Console;
+        for (const int workers : {4, 8}) {
+            const JobOutput many = line->Demultiplied(workers);
+            ASSERT_TRUE(many.Completed()) << "seed " << line->Seed << " at " << workers << " workers\n"
+                                          << many.Console;
+            EXPECT_EQ(FirstDifference(one, many), "")
+                << "seed " << line->Seed << " at " << workers << " workers";
+        }
+    }
+
+    struct Case
+    {
+        const char* Name;
+        bool OnePickARecord;
+        std::function<void(SeismicPick&)> Change;
+        const char* Refusal;
+    };
+    const auto nowhere = [](SeismicPick& pick) {
+        pick.ReceiverLine = 0;
+        pick.Channel = 0;
+        pick.Offset += 5;
+    };
+    const std::vector<Case> cases{
+        {"a pick on every trace, one naming no trace", false,
+         [&](SeismicPick& pick) {
+             if (pick.Channel == 1)
+                 nowhere(pick);
+         },
+         "but none for trace"},
+        {"one pick a record naming no trace", true, nowhere, "sea-bottom picks of its shot in"},
+        {"picks before the reflection can reach their receivers", false,
+         [](SeismicPick& pick) { pick.Time = std::abs(pick.Offset) / 3; },
+         "earlier than the sea-bottom reflection can reach"},
+    };
+    // Each refusal runs again at 4 and 8 workers, and must end as it did at one.
+    const AtEveryWorkerCount everyCount(1);
+    for (const Case& card : cases) {
+        dipping.Sea.OnePickARecord = card.OnePickARecord;
+        const JobOutput refused = dipping.Demultiplied(1, [&](SeismicPick& pick) {
+            if (pick.FieldFile == 3)
+                card.Change(pick);
+        });
+        EXPECT_TRUE(refused.Failed()) << card.Name << "\n" << refused.Console;
+        EXPECT_THAT(refused.Console, HasSubstr("record 3: ")) << card.Name;
+        EXPECT_THAT(refused.Console, HasSubstr(card.Refusal)) << card.Name;
+    }
+}
+
+namespace {
+
+/// The sea-bottom picks that the First Break Autopicker gives at its defaults: the line's shots through the
+/// picker, and its card as the job writes it.
+QByteArray Autopicked(const TestData& shots)
+{
+    TestJob picking;
+    picking.Input(shots).Then<SbFirstBreakAutopicker>({{"OutputToHeader", false}});
+    picking.Flow.Link<SbFirstBreakTimes>({{"FileName", picking.Project.Path("Auxiliary/seabottom.txt")}});
+    const JobOutput picked = picking.Run();
+    EXPECT_TRUE(picked.Completed()) << picked.Console;
+    return picking.Project.Read("Auxiliary/seabottom.txt");
+}
+
+/// The line through the step with a card of sea-bottom picks linked as its "Seabottom Picking".
+JobOutput DemultipliedWithCard(const DemultipliedSea& line, const QByteArray& card)
+{
+    TestJob job;
+    job.Input(line.Shots).Then<SbWaveEqDemultiple>();
+    LinkField(job, line.Sea.Field());
+    const QString path = job.Project.Write("Auxiliary/seabottom.txt", card);
+    job.Flow.Link<SbFirstBreakTimes>({{"FileName", path}}).Named("Seabottom Picking");
+    return job.Run();
+}
+
+/// How far the card's picks lie before the sea-bottom reflection's peak on each trace, ms: the least and the
+/// most.
+std::pair<double, double> LeadOfThePicks(const DemultipliedSea& line, const QByteArray& card)
+{
+    TemporaryProject project;
+    const QString path = project.Write("Auxiliary/seabottom.txt", card);
+    RecordingConsole console;
+    FirstBreakTimes picks(&console, path);
+    EXPECT_TRUE(picks.Load());
+    double least = 1e30, most = -1e30;
+    for (int shot = 0; shot < line.Sea.Shots; ++shot) {
+        const SeismicRecord& record = line.Shots.Records[static_cast<std::size_t>(shot)];
+        const std::vector<SeismicPick> own = picks.PicksForGather(record);
+        EXPECT_EQ(std::ssize(own), record.TraceCount()) << "shot " << shot + 1;
+        for (int t = 0; t < std::min<int>(record.TraceCount(), static_cast<int>(own.size())); ++t) {
+            const double lead = 1000 * line.Events[0].Times[line.Sea.EventTrace(shot, t)][0] -
+                                own[static_cast<std::size_t>(t)].Time;
+            least = std::min(least, lead);
+            most = std::max(most, lead);
+        }
+    }
+    return {least, most};
+}
+
+} // namespace
+
+// The road that the help pages give a user who picks the sea bottom by machine: the First Break Autopicker
+// at its defaults on the shots, its card linked to the step as the "Seabottom Picking", on lines drawn afresh
+// (STEPBOARD_MARINE_SEED and STEPBOARD_MARINE_LINES as for the lines above). The picker picks the onset of
+// the sea-bottom reflection, before its peak, a pick for every trace; the step, which reads them as the
+// reflection itself, refuses the card where most picks lie before their offset over the water's velocity,
+// and elsewhere leaves up to all of a multiple and keeps the primaries, as its page says.
+TEST(WaveEqDemultipleLines, WhatTheAutopickersPicksLeaveOnLinesDrawnAfresh)
+{
+    const unsigned drawn = DrawnSeed();
+    const char* lines = std::getenv("STEPBOARD_MARINE_LINES");
+    for (int k = 0; k < (lines ? std::max(1, std::atoi(lines)) : 2); ++k) {
+        const unsigned seed = drawn + static_cast<unsigned>(k);
+        const MarineSea sea = MarineSea::Drawn(seed);
+        std::cout << "seed " << seed << ": " << sea.Described() << "\n";
+        DemultipliedSea line(sea);
+        ASSERT_TRUE(line.Output.Completed()) << "seed " << seed << "\n" << line.Output.Console;
+        const Measured atThePeak = Measure(line);
+        const QByteArray card = Autopicked(line.Shots);
+        const auto [least, most] = LeadOfThePicks(line, card);
+        std::cout << "  the autopicker's picks lie " << least << " to " << most << " ms before the peak\n";
+        // "3 to 31 ms before its peak (up to 50 ms on the far traces of a line under 42 m of water)"
+        EXPECT_GT(least, 0) << "seed " << seed;
+        EXPECT_LE(most, 55) << "seed " << seed;
+
+        line.Output = DemultipliedWithCard(line, card);
+        if (!line.Output.Completed()) {
+            // A pick before its offset over 1500 m/s needs a floor whose reflection at the farthest offset
+            // comes within the picks' lead of that time: t0 < sqrt(2 x lead / v).
+            const double farthest = sea.OffsetOf(sea.Channels);
+            EXPECT_LT(2 * sea.Depth / sea.Water, std::sqrt(2 * farthest * 0.001 * most / sea.Water))
+                << "seed " << seed << " refused over water too deep for early picks\n"
+                << line.Output.Console;
+            EXPECT_THAT(line.Output.Console,
+                        HasSubstr("earlier than the sea-bottom reflection can reach their receivers"))
+                << "seed " << seed;
+            std::cout << "  refused: the picks lie before their offset over 1500 m/s\n";
+            continue;
+        }
+        std::cout << "  with the autopicker's picks:\n";
+        const Measured measured = Measure(line);
+        std::cout << "  least kept " << measured.Kept << ", stack " << measured.Stacked << "; most left "
+                  << measured.MultipleLeft << " of a water-bottom multiple (" << atThePeak.MultipleLeft
+                  << " with picks at the peak), " << measured.PegLegLeft << " of a peg-leg ("
+                  << atThePeak.PegLegLeft << ")\n";
+        // "each primary apart from the multiples keeps at least 0.8 of its energy (0.9 of its stack)"
+        EXPECT_GE(measured.Kept, 0.8) << "seed " << seed;
+        EXPECT_GE(measured.Stacked, 0.9) << "seed " << seed;
+        // "it leaves up to 1.1 of a water-bottom multiple and of a peg-leg"
+        EXPECT_LE(measured.MultipleLeft, 1.1) << "seed " << seed;
+        EXPECT_LE(measured.PegLegLeft, 1.1) << "seed " << seed;
+    }
 }
