@@ -2542,7 +2542,7 @@ const KeptSeed KeptSeeds[] = {
     {634, 21000697, 2},   {635, 14000677, 2},  {906, 723484565976, 1}, {907, 19000964, 1},
     {909, 20000969, 2},   {1002, 12001038, 1}, {1002, 2001008, 2},     {622, 109000949, 2},
     {1813, 112002149, 2}, {2003, 21002066, 1}, {2208, 22002274, 1},    {620, 326001598, 1},
-    {646, 736002854, 2},  {629, 904003341, 2}, {909, 116386959414, 2},
+    {646, 736002854, 2},  {629, 904003341, 2}, {909, 116386959414, 2}, {1609, 685330530211, 1},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
@@ -2586,6 +2586,14 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
      "The tapers stand on the record's own traces and samples",
      nullptr,
      {"TraceTaperLength", "TimeTaperLength", "MaxMigFreq"}},
+    {1609,
+     "NumberOfIterations and NumberOfHarmonics drawn together, 4 passes of 9 harmonics up to 0.32 off anywhere "
+     "along the trace (1 pass of 9 harmonics 0.016, 4 passes of 2 0.006), where a change of a part in ten "
+     "thousand of the record alone moves the output as far, and zeros beyond the trace change its transform's "
+     "length",
+     "a record's output differs from that of the record padded with zeros",
+     nullptr,
+     {"NumberOfIterations", "NumberOfHarmonics"}},
 };
 
 /// Steps that the drawn test finds off and that are not mended yet, with what is off at its worst.
