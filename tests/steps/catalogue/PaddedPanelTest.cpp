@@ -1679,11 +1679,12 @@ const std::vector<FoundOff> KeptByTheirPages{
      "a spike of 1 on the first sample gives"},
     {621, "DipType 102, and maxFrequency at 1, up to 0.16 off", "reach beyond it and come round"},
     {623,
-     "DoAGC on, its records' first and last samples, up to 0.20 off",
+     "DoAGC on, up to 0.20 off at its records' first and last samples, in the first and last half-window of "
+     "AgcLength, and 0.040 a few samples inside the last (at 544 ms of 257 traces of 2 ms from -100 ms, on "
+     "the trace of 100 times, with DefineReference and a PercentPreWhiten of 1.07); without DoAGC 0.0003",
      "the first and last half-window of a trace take the gain of its first and last whole",
      nullptr,
-     {},
-     Along::Ends},
+     {"DoAGC"}},
     {632,
      "against pilots of noise, ZeroLagTime of the whole trace up to 1.8 off, and on records of 4 ms "
      "0.044 off at its row's setting",
@@ -2543,6 +2544,7 @@ const KeptSeed KeptSeeds[] = {
     {909, 20000969, 2},   {1002, 12001038, 1}, {1002, 2001008, 2},     {622, 109000949, 2},
     {1813, 112002149, 2}, {2003, 21002066, 1}, {2208, 22002274, 1},    {620, 326001598, 1},
     {646, 736002854, 2},  {629, 904003341, 2}, {909, 116386959414, 2}, {1609, 685330530211, 1},
+    {623, 107000944, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
