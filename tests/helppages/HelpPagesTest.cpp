@@ -59,6 +59,7 @@
 #include "steps/raytracing/Sb2DParaxialRayTracing.h"
 #include "steps/raytracing/Sb2DPrestackDatuming.h"
 #include "steps/raytracing/SbTimeDepth.h"
+#include "steps/spectral/BandEnhancement.h"
 #include "steps/spectral/LagDistributions.h"
 #include "steps/spectral/SbFrequencySlice.h"
 #include "steps/spectral/SbShortTimeFourier.h"
@@ -1061,6 +1062,12 @@ constexpr const char* SemblanceFloorFigures =
     "a constant level of 0.1 comes out at 0.194, a 25 Hz sine of that peak at 0.109";
 
 const PageFigure Figures[] = {
+    {SbBandAid::Info, "SpectralAttributesSteps.html",
+     "At 9 harmonics and 4 passes, a reflectivity of 2 s through a 30 Hz Ricker wavelet with each sample "
+     "changed by up to a part in a million comes out more than 0.02 of its peak off, and the same trace with "
+     "500 ms of zeros either side, whose transform has another length, more than 0.05 off; at one pass of 9 "
+     "harmonics, or 4 passes of 2, neither reaches 0.001.",
+     "BandAid.ManyHarmonicsOverSeveralPassesFollowTheLeastChangeOfTheTrace"},
     {SbMcDynCrookedLineCcpBinning::Info, "MulticomponentSteps.html",
      "A trace with its source at 400 m and its receiver at 600 m along a straight line from 0 to 3000 m, at "
      "the defaults (a constant velocity of 2000 and a gamma of 2, locations 25 m apart from 1000 at the line's "

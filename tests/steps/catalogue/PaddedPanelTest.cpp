@@ -1679,11 +1679,12 @@ const std::vector<FoundOff> KeptByTheirPages{
      "a spike of 1 on the first sample gives"},
     {621, "DipType 102, and maxFrequency at 1, up to 0.16 off", "reach beyond it and come round"},
     {623,
-     "DoAGC on, its records' first and last samples, up to 0.20 off",
+     "DoAGC on, up to 0.20 off at its records' first and last samples, in the first and last half-window of "
+     "AgcLength, and 0.040 a few samples inside the last (at 544 ms of 257 traces of 2 ms from -100 ms, on "
+     "the trace of 100 times, with DefineReference and a PercentPreWhiten of 1.07); without DoAGC 0.0003",
      "the first and last half-window of a trace take the gain of its first and last whole",
      nullptr,
-     {},
-     Along::Ends},
+     {"DoAGC"}},
     {632,
      "against pilots of noise, ZeroLagTime of the whole trace up to 1.8 off, and on records of 4 ms "
      "0.044 off at its row's setting",
@@ -2542,7 +2543,8 @@ const KeptSeed KeptSeeds[] = {
     {634, 21000697, 2},   {635, 14000677, 2},  {906, 723484565976, 1}, {907, 19000964, 1},
     {909, 20000969, 2},   {1002, 12001038, 1}, {1002, 2001008, 2},     {622, 109000949, 2},
     {1813, 112002149, 2}, {2003, 21002066, 1}, {2208, 22002274, 1},    {620, 326001598, 1},
-    {646, 736002854, 2},  {629, 904003341, 2}, {909, 116386959414, 2},
+    {646, 736002854, 2},  {629, 904003341, 2}, {909, 116386959414, 2}, {1609, 685330530211, 1},
+    {623, 107000944, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
@@ -2586,6 +2588,14 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
      "The tapers stand on the record's own traces and samples",
      nullptr,
      {"TraceTaperLength", "TimeTaperLength", "MaxMigFreq"}},
+    {1609,
+     "NumberOfIterations and NumberOfHarmonics drawn together, 4 passes of 9 harmonics up to 0.32 off anywhere "
+     "along the trace (1 pass of 9 harmonics 0.016, 4 passes of 2 0.006), where a change of a part in ten "
+     "thousand of the record alone moves the output as far, and zeros beyond the trace change its transform's "
+     "length",
+     "a record's output differs from that of the record padded with zeros",
+     nullptr,
+     {"NumberOfIterations", "NumberOfHarmonics"}},
 };
 
 /// Steps that the drawn test finds off and that are not mended yet, with what is off at its worst.
