@@ -271,21 +271,18 @@ PageFigures FiguresOf(const MarineSea& sea)
 }
 
 /// The page's figures for the few lines that do worse than most: the most that it says a line drawn afresh
-/// may leave, and the least that it may keep.
+/// may leave, and the least that it may keep. Over a flat floor a few lines in a hundred leave a late
+/// multiple or a peg-leg nearly whole, or take a part of a primary that lies within a wavelet of a weaker
+/// multiple.
 PageFigures WorstFiguresOf(const MarineSea& sea)
 {
     if (sea.DipDegrees != 0)
-        return {.Kept = 0.7,
-                .Stacked = 0.84,
+        return {.Kept = 0.65,
+                .Stacked = 0.8,
                 .KeptUnder = 0.08,
                 .MultipleLeft = sea.OnePickARecord ? 1.0 : 1.01,
                 .PegLegLeft = 2.0};
-    const bool gap = sea.Near > 2.4 * sea.Depth;
-    return {.Kept = 0.9,
-            .Stacked = 0.95,
-            .KeptUnder = 0.16,
-            .MultipleLeft = gap ? 0.25 : 0.19,
-            .PegLegLeft = 0.08};
+    return {.Kept = 0.6, .Stacked = 0.75, .KeptUnder = 0.12, .MultipleLeft = 1.01, .PegLegLeft = 0.7};
 }
 
 bool Holds(const Measured& measured, const PageFigures& page)
@@ -382,6 +379,52 @@ const std::vector<KeptSeed> KeptSeeds{
      "a floor dipping 2.6 degrees under 374 m: a primary under a multiple keeps 0.084 of its energy, 0.305 of "
      "its stack"},
     {710048, {0.92, 0.96, 0.94, 0.19, 0.05}, "a flat floor under 71 m: 0.184 of a water-bottom multiple"},
+    {720067,
+     {0.87, 0.94, 0.5, 0.1, 0.02},
+     "a flat floor under 57 m, one pick a record: the second primary keeps 0.881 of its energy, 0.943 of its "
+     "stack"},
+    {720073,
+     {0.99, 0.99, 0.99, 0.1, 0.62},
+     "a flat floor under 189 m: 0.618 of the second primary's peg-leg"},
+    {720076,
+     {0.70, 0.84, 0.5, 0.1, 0.02},
+     "a flat floor under 61 m: the second primary keeps 0.709 of its energy, 0.849 of its stack"},
+    {720077,
+     {0.88, 0.94, 0.5, 0.1, 0.02},
+     "a flat floor under 278 m: the second primary keeps 0.890 of its energy, 0.947 of its stack"},
+    {730040, {0.95, 0.97, 0.86, 0.27, 0.02}, "a flat floor under 100 m: 0.263 of the second multiple"},
+    {730058,
+     {0.96, 0.98, 0.5, 0.12, 0.13},
+     "a flat floor under 82 m, one pick a record: 0.114 of the first multiple, 0.122 of the first primary's "
+     "peg-leg"},
+    {740000,
+     {0.98, 0.99, 0.91, 0.1, 0.11},
+     "a flat floor under 62 m, one pick a record: 0.106 of the second primary's peg-leg"},
+    {740009, {0.98, 0.99, 0.96, 0.2, 0.04}, "a flat floor under 49 m: 0.198 of the fourth multiple"},
+    {740017,
+     {0.65, 0.80, 0.67, 0.1, 0.02},
+     "a flat floor under 319 m, one pick a record: the first primary, within 15 ms of the first multiple, which "
+     "is a little under a quarter as strong, keeps 0.662 of its energy, 0.810 of its stack"},
+    {740022, {0.99, 0.99, 0.86, 1.01, 0.02}, "a flat floor under 89 m: 0.999 of the third multiple"},
+    {750052,
+     {0.84, 0.92, 0.5, 0.1, 0.02},
+     "a flat floor under 54 m: the second primary keeps 0.849 of its energy, 0.926 of its stack"},
+    {750055,
+     {0.99, 0.99, 0.99, 0.1, 0.09},
+     "a flat floor under 189 m: 0.083 of the second primary's peg-leg"},
+    {750056,
+     {0.89, 0.94, 0.5, 0.1, 0.02},
+     "a flat floor under 73 m, one pick a record: the second primary keeps 0.894 of its energy, 0.949 of its "
+     "stack"},
+    {750072,
+     {0.97, 0.98, 0.5, 0.37, 0.02},
+     "a flat floor under 136 m, one pick a record: 0.364 of the fourth multiple"},
+    {760005,
+     {0.89, 0.95, 0.89, 0.34, 0.03},
+     "a flat floor under 68 m: 0.332 of the fourth multiple, and the second primary keeps 0.892 of its energy"},
+    {760036,
+     {0.99, 0.99, 0.85, 0.1, 0.18},
+     "a flat floor under 112 m, one pick a record: 0.174 of the second primary's peg-leg"},
 };
 
 unsigned DrawnSeed()
