@@ -425,6 +425,21 @@ const std::vector<KeptSeed> KeptSeeds{
     {760036,
      {0.99, 0.99, 0.85, 0.1, 0.18},
      "a flat floor under 112 m, one pick a record: 0.174 of the second primary's peg-leg"},
+    {790014,
+     {0.93, 0.96, 0.59, 0.1, 0.27},
+     "a flat floor under 87 m: 0.267 of the second primary's second peg-leg, and the second primary keeps "
+     "0.592 under a multiple"},
+    {790017,
+     {0.97, 0.98, 0.57, 0.11, 0.5},
+     "a flat floor under 59 m, one pick a record: 0.495 of the second primary's second peg-leg"},
+    {790030,
+     {0.85, 0.93, 0.92, 0.1, 0.06},
+     "a flat floor under 94 m, one pick a record: the second primary keeps 0.853 of its energy, 0.932 of its "
+     "stack"},
+    {790058,
+     {0.99, 0.99, 0.77, 29.5, 0.02},
+     "a floor dipping 0.04 degrees under 92 m, one pick a record: where the fifth multiple, of strength 0.014, "
+     "lies apart, the step leaves 29.5 times its energy, an event of its own"},
 };
 
 unsigned DrawnSeed()
