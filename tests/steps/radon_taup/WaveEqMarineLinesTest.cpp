@@ -43,9 +43,12 @@ struct DemultipliedSea
                 samples.push_back(m);
         return samples;
     }
-    /// Whether every path of the event lies 40 ms or more from every path of every other event.
+    /// Whether every path of the event lies 40 ms or more from every path of every other event, and its
+    /// window within the record: of an event at the record's end the record holds a few samples of one side.
     bool Apart(const MarineSea::Event& event, std::size_t at) const
     {
+        if (1000 * std::ranges::max(event.Times[at]) + 10 > Sea.Interval * (Sea.Samples() - 1))
+            return false;
         for (const MarineSea::Event& other : Events)
             if (other.Name != event.Name)
                 for (const double a : event.Times[at])
@@ -362,9 +365,9 @@ const std::vector<KeptSeed> KeptSeeds{
      {0.99, 0.99, 0.36, 0.1, 0.02},
      "a flat floor under 386 m: a primary under a multiple keeps 0.370 of its energy, 0.609 of its stack"},
     {700043,
-     {0.99, 0.99, 0.69, 1.01, 0.22},
-     "a floor dipping 0.9 degrees under 149 m: 1.00 of the fourth multiple at the record's end, and a primary "
-     "under a multiple keeps 0.694"},
+     {0.99, 0.99, 0.69, 0.1, 0.22},
+     "a floor dipping 0.9 degrees under 149 m: a primary under a multiple keeps 0.694, and 0.212 of a "
+     "peg-leg"},
     {700054,
      {0.99, 0.99, 0.16, 0.1, 0.02},
      "a flat floor under 286 m: a primary under a multiple keeps 0.169 of its energy, 0.434 of its stack"},
@@ -444,6 +447,26 @@ const std::vector<KeptSeed> KeptSeeds{
      {0.59, 0.77, 0.69, 0.1, 0.02},
      "a floor dipping 0.07 degrees under 103 m: the second primary keeps 0.594 of its energy, 0.781 of its "
      "stack"},
+    {850041,
+     {0.33, 0.59, 0.46, 0.1, 0.02},
+     "a floor dipping 1.4 degrees under 332 m, one pick a record: the first primary, apart from the multiples, "
+     "keeps 0.337 of its energy, 0.593 of its stack"},
+    {860013,
+     {0.99, 0.99, 0.58, 5.71, 0.15},
+     "a floor dipping 3 degrees under 148 m: where the fourth multiple, of strength 0.022, lies apart, the "
+     "step leaves 5.70 times its energy"},
+    {860015,
+     {0.99, 0.99, 0.87, 8.03, 0.09},
+     "a floor dipping 1.8 degrees under 68 m: where the fifth multiple, of strength 0.013, lies apart, the "
+     "step leaves 8.02 times its energy"},
+    {860078,
+     {0.54, 0.73, 0.5, 0.1, 0.02},
+     "a floor dipping 2.1 degrees under 253 m, one pick a record: the second primary, apart from the "
+     "multiples, keeps 0.542 of its energy, 0.740 of its stack"},
+    {870055,
+     {0.99, 0.99, 0.94, 15.6, 0.02},
+     "a floor dipping 0.3 degrees under 59 m, one pick a record: where the fifth multiple, of strength 0.015, "
+     "lies apart, the step leaves 15.6 times its energy"},
 };
 
 unsigned DrawnSeed()
