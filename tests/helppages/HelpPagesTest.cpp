@@ -1145,9 +1145,10 @@ const PageFigure Figures[] = {
      "KirchhoffPreStackDepth.AReflectorComesOutZeroPhaseAtItsDepth"},
     {SbKirchhoffPreStackDepth::Info, "MigrationSteps.html",
      "where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, shots every 50 m "
-     "into split spreads of receivers every 25 m out to 750 m, their images stacked by CMP, image a 25 Hz plane "
-     "of 45 degrees through a level reflector's depth of 500 m 0.68 as high at 300 m as the level reflector, "
-     "and 1.19 as high at 600 m; one of 30 degrees, from 385 to 560 m, 0.84 to 1.06 as high.",
+     "into split spreads of receivers every 25 m out to 750 m, their images sorted by CMP and stacked by CMP "
+     "Stack, image a 25 Hz plane of 45 degrees through a level reflector's depth of 500 m 0.75 as high at 300 m "
+     "as the level reflector, and 1.13 as high at 600 m; one of 30 degrees, from 385 to 560 m, 0.93 to 1.01 as "
+     "high.",
      "PreStackDipsInVz.PlanesComeOutAtTheLevelsThatTheirPagesGive"},
     {Sb3DKirchhoffPreStackDepth::Info, "MigrationSteps.html",
      "over an area of receivers (of sources, in receiver gathers) by (-i&omega;)-1, 90 degrees; along a line of "
@@ -1155,10 +1156,10 @@ const PageFigure Figures[] = {
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {Sb3DKirchhoffPreStackDepth::Info, "MigrationSteps.html",
      "where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, shots every 50 m "
-     "along a line into split spreads of receivers every 25 m out to 750 m, their images stacked by CMP, image "
-     "a 25 Hz plane of 45 degrees, dipping along the line through a level reflector's depth of 500 m, 0.75 as "
-     "high at 300 m as the level reflector, and 1.38 as high at 600 m; one of 30 degrees, from 385 to 560 m, "
-     "0.94 to 1.15 as high.",
+     "along a line into split spreads of receivers every 25 m out to 750 m, their images sorted by CMP and "
+     "stacked by CMP Stack, image a 25 Hz plane of 45 degrees, dipping along the line through a level "
+     "reflector's depth of 500 m, 0.83 as high at 300 m as the level reflector, and 1.31 as high at 600 m; one "
+     "of 30 degrees, from 385 to 560 m, 1.04 to 1.10 as high.",
      "PreStackDipsInVz.PlanesComeOutAtTheLevelsThatTheirPagesGive"},
     {SbConstantVelocityPrestackMig::Info, "MigrationSteps.html",
      "in the panel of 2000 m/s, under a shot in the middle of a line of 97 receivers every 25 m, a 25 Hz "
@@ -1174,11 +1175,6 @@ const PageFigure Figures[] = {
      "576 ms.",
      "PreStackDipsInVz.PlanesComeOutAtTheLevelsThatTheirPagesGive"},
     {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
-     "a flat reflector of height 1 at 400 ms in 2000 m/s, a 25 Hz Ricker wavelet, comes out about 98 high from "
-     "gathers of 31 offsets from -300 to 300 m on a line of 81 or 161 CMPs, and about 345 high from 61 offsets "
-     "from -600 to 600 m on one of 80.",
-     "PreStackPspiMigration.AFlatReflectorComesOutZeroPhaseAtTheScaleThePageGives"},
-    {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
      "the level falls about as the cosine of the dip to the power 1.5:",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
@@ -1187,22 +1183,19 @@ const PageFigure Figures[] = {
      "MigrationStep of 1.",
      "PreStackPspiDips.PlanesComeOutAtTheLevelThatGatheringTheOffsetsGives"},
     {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
-     "at the default step of 10 samples the same planes come out 0.93, 0.68 and 0.45 as high there.",
+     "at the default step of 10 samples the same planes come out 0.93, 0.68 and 0.44 as high there.",
      "PreStackPspiDips.AStepOfTenSamplesLosesMoreOfASteepPlaneAsItsPageSays"},
     {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
      "Where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, from gathers 12.5 "
      "m apart of 61 offsets from -750 to 750 m, at the default step, a plane of 15 degrees comes out 0.91 to "
      "0.97 as high as a level reflector, in time or depth, one of 30 degrees 0.71 to 0.79 as high, and one of "
-     "45 degrees 0.36 to 0.47 as high, up to 12 ms (in depth 13.5 m) from its place and turned by up to 82 "
+     "45 degrees 0.36 to 0.47 as high, up to 12 ms (in depth 13.5 m) from its place and turned by up to 83 "
      "degrees.",
      "PreStackDipsInVz.PlanesComeOutAtTheLevelsThatTheirPagesGive"},
     {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
      "Gathering the offsets at zero half-offset turns a reflection's wavelet by 45 degrees, as a Kirchhoff "
      "summation along a line does;",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
-    {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
-     "A point diffractor, gathered along the line of CMPs as well, keeps about 45 degrees,",
-     "PreStackPspiMigration.AFlatReflectorComesOutZeroPhaseAtTheScaleThePageGives"},
     {SbTimeDepth::Info, "MigrationSteps.html", "3.6 % and 1.8 % shallow.",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {SbVspCalculateTraveltimes::Info, "VSPSteps.html",
