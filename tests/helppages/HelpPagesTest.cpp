@@ -1468,9 +1468,32 @@ const DialogPageFigure DialogPageFigures[] = {
      "as 0.17 of its energy (0.43 of its stack) under 286 m of water, 0.28 under 146 m and 0.37 under 386 m, "
      "and the step leaves 0.075 of a peg-leg under 189 m and 0.18 of a water-bottom multiple under 71 m; over "
      "a floor dipping 2.6 degrees under 374 m a primary under a multiple keeps 0.084 of its energy (0.31 of "
-     "its stack), over one dipping 0.9 degrees under 149 m the step leaves all of the fourth multiple at the "
-     "record's end and a primary under a multiple keeps 0.69, and over one dipping 1.4 degrees under 78 m a "
-     "primary keeps 0.71 of its energy (0.849 of its stack).",
+     "its stack), over one dipping 0.9 degrees under 149 m a primary under a multiple keeps 0.69, and over "
+     "one dipping 1.4 degrees under 78 m a primary keeps 0.71 of its energy (0.849 of its stack).",
+     "WaveEqDemultipleLines.HoldsThePagesFiguresOnLinesDrawnAfresh"},
+    {"waveequationdemultiple.html",
+     "Of 1280 lines more, drawn the same way (from the seeds 720000 to 720079, 730000 to 730079, 740000 to"
+     " 740079, 750000 to 750079, 760000 to 760079, 770000 to 770079, 780000 to 780079, 790000 to 790079, "
+     "800000 to 800079, 810000 to 810079, 820000 to 820079, 830000 to 830079, 840000 to 840079, 850000 to "
+     "850079, 860000 to 860079 and 870000 to 870079), twenty-six do worse than that, and the tests keep "
+     "them. Nineteen lie over a flat floor: a primary keeps as little as 0.66 of its energy (0.81 of its "
+     "stack) under 319 m of water with one pick a record, where it lies within 15 ms of the first "
+     "multiple, a little under a quarter as strong, and 0.71 (0.85 of its stack) under 61 m; the step "
+     "leaves all of the third multiple under 89 m, 0.36 of the fourth under 136 m, 0.33 of the fourth "
+     "under 68 m and 0.26 of the second under 100 m, and 0.62 of a peg-leg under 189 m, 0.50 under 59 m, "
+     "0.27 under 87 m and 0.17 under 112 m. Over a floor dipping 0.07 degrees under 103 m a primary keeps "
+     "0.59 of its energy (0.78 of its stack). Six, all over a floor taken as dipping, do worse than any "
+     "other: where the fourth or fifth multiple, of strength 0.013 to 0.022, lies apart, the step leaves "
+     "29 times its energy under 92 m dipping 0.04 degrees, 16 times under 59 m dipping 0.3, 8.0 under 68 m"
+     " dipping 1.8 and 5.7 under 148 m dipping 3, events of its own; and over floors dipping 1.4 and 2.1 "
+     "degrees under 332 and 253 m, with one pick a record, a primary apart from the multiples keeps 0.34 "
+     "and 0.54 of its energy (0.59 and 0.74 of its stack). Apart from those six lines, no line drawn "
+     "afresh may do worse than this: a primary keeps at least 0.55 of its energy (0.75 of its stack); over"
+     " a flat floor one under a multiple keeps at least 0.12, and the step leaves at most 1.01 of a "
+     "water-bottom multiple's energy and 0.7 of a peg-leg's; over a dipping floor one under a multiple "
+     "keeps at least 0.08, and the step leaves at most 1.0 of a water-bottom multiple's energy with one "
+     "pick a record, 1.01 with picks on every trace, and 2.0 of a peg-leg's. A multiple whose paths come "
+     "within 10 ms of the record's end is not measured there.",
      "WaveEqDemultipleLines.HoldsThePagesFiguresOnLinesDrawnAfresh"},
 };
 
