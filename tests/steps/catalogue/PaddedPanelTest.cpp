@@ -2538,11 +2538,12 @@ struct KeptSeed
 };
 
 const KeptSeed KeptSeeds[] = {
-    {514, 21000577, 1},   {524, 15000569, 2},  {608, 15000653, 1},     {616, 18000670, 2},
-    {634, 21000697, 2},   {635, 14000677, 2},  {906, 723484565976, 1}, {907, 19000964, 1},
-    {909, 20000969, 2},   {1002, 12001038, 1}, {1002, 2001008, 2},     {622, 109000949, 2},
-    {1813, 112002149, 2}, {2003, 21002066, 1}, {2208, 22002274, 1},    {620, 326001598, 1},
-    {646, 736002854, 2},  {629, 904003341, 2}, {909, 116386959414, 2}, {1101, 767836692616, 2},
+    {514, 21000577, 1},      {524, 15000569, 2},      {608, 15000653, 1},     {616, 18000670, 2},
+    {634, 21000697, 2},      {635, 14000677, 2},      {906, 723484565976, 1}, {907, 19000964, 1},
+    {909, 20000969, 2},      {1002, 12001038, 1},     {1002, 2001008, 2},     {622, 109000949, 2},
+    {1813, 112002149, 2},    {2003, 21002066, 1},     {2208, 22002274, 1},    {620, 326001598, 1},
+    {646, 736002854, 2},     {629, 904003341, 2},     {909, 116386959414, 2}, {1101, 767836692616, 2},
+    {2003, 767836693518, 2}, {1101, 868318225008, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
@@ -2586,6 +2587,13 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
      "The tapers stand on the record's own traces and samples",
      nullptr,
      {"TraceTaperLength", "TimeTaperLength", "MaxMigFreq"}},
+    {2003,
+     "PercentStretch of 2, up to 0.071 off in the stretch mute's ramp at 2276 ms on trace 134 of 257 from "
+     "1500 ms, where the mute's foot, at a stretch that nears the limit by 0.00015 a sample, lies a sample "
+     "later than on the padded record",
+     "the foot of the stretch mute may lie a sample earlier or later on a record that starts at another time",
+     nullptr,
+     {"PercentStretch"}},
 };
 
 /// Steps that the drawn test finds off and that are not mended yet, with what is off at its worst.
