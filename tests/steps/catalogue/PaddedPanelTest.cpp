@@ -2538,12 +2538,12 @@ struct KeptSeed
 };
 
 const KeptSeed KeptSeeds[] = {
-    {514, 21000577, 1},      {524, 15000569, 2},      {608, 15000653, 1},     {616, 18000670, 2},
-    {634, 21000697, 2},      {635, 14000677, 2},      {906, 723484565976, 1}, {907, 19000964, 1},
-    {909, 20000969, 2},      {1002, 12001038, 1},     {1002, 2001008, 2},     {622, 109000949, 2},
-    {1813, 112002149, 2},    {2003, 21002066, 1},     {2208, 22002274, 1},    {620, 326001598, 1},
-    {646, 736002854, 2},     {629, 904003341, 2},     {909, 116386959414, 2}, {1101, 767836692616, 2},
-    {2003, 767836693518, 2}, {1101, 868318225008, 2},
+    {514, 21000577, 1},      {524, 15000569, 2},      {608, 15000653, 1},      {616, 18000670, 2},
+    {634, 21000697, 2},      {635, 14000677, 2},      {906, 723484565976, 1},  {907, 19000964, 1},
+    {909, 20000969, 2},      {1002, 12001038, 1},     {1002, 2001008, 2},      {622, 109000949, 2},
+    {1813, 112002149, 2},    {2003, 21002066, 1},     {2208, 22002274, 1},     {620, 326001598, 1},
+    {646, 736002854, 2},     {629, 904003341, 2},     {909, 116386959414, 2},  {1101, 767836692616, 2},
+    {2003, 767836693518, 2}, {1101, 868318225008, 2}, {2208, 522690489532, 1},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
@@ -2577,10 +2577,13 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
     {2208,
      "FilterMethod drawn to another filter than its row is padded for: the median or the moving average on "
      "the f-k row, padded across, up to 2.1 off at the record's first and last traces; the f-k filter on "
-     "the median's row, padded in time, whose gain window and flanks follow the trace length, up to 1.6 off",
+     "the median's row, padded in time, whose gain window and flanks follow the trace length, up to 1.6 off; "
+     "and Downgoing off on the f-k row, whose upgoing wavefield is the trace less the estimate that the zero "
+     "traces added at the sides change, up to 0.039 off at the trace of 100 times on 257 traces of 8 ms with "
+     "SubtractionMethod 1 (0.031 with 0)",
      "where zero traces added by hand would vote in it",
      nullptr,
-     {"FilterMethod"}},
+     {"FilterMethod", "Downgoing"}},
     {909,
      "TraceTaperLength or TimeTaperLength of hundreds of traces or samples, up to 0.26 off at the record's "
      "first traces and last samples, and a MaxMigFreq of a few hertz, up to 0.77 off",
