@@ -1,5 +1,6 @@
 #include "steps/filter/SbVelocityGuidedRejectFilter.h"
 
+#include "base/RecordBudget.h"
 #include "numerics/CheckedConversion.h"
 #include "steps/kit/TraceAxis.h"
 #include "voklib/containers/Shifts.h"
@@ -104,9 +105,13 @@ bool SbVelocityGuidedRejectFilter::Flatten(std::span<SeismicTrace* const> traces
 
     const auto rows = static_cast<int>(traces.size());
     const double columns = longestDelay + SamplesPerTrace() + 1;
-    if (!numerics::fits_integer(rows * columns))
-        return Refuse(
-            QString("ApparentVelocity is too low for the offsets of record %1").arg(CurrentRecordNumber()));
+    // The panel is held to one record's memory, as any record is.
+    const QString beyond =
+        RecordBeyondBudget(rows, static_cast<qint64>(std::min(columns, 1e18)), "the traces delayed by it");
+    if (!numerics::fits_integer(rows * columns) || !beyond.isEmpty())
+        return Refuse(QString("ApparentVelocity is too low for the offsets of record %1: %2")
+                          .arg(CurrentRecordNumber())
+                          .arg(beyond));
 
     m_panel.assign(rows, numerics::truncate_to(columns), 0);
     m_delays.resize(rows);

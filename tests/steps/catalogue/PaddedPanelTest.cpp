@@ -2011,6 +2011,23 @@ std::vector<std::string> CrossedInJobs(const Row& run, const JobOutput& own, con
 /// A run's finding, if any: empty where the output is right. `offAt`, where given, takes where along the
 /// record's trace the finding lies, 0 at its first sample and 1 at its last, or not a number where it names
 /// no sample.
+/// Whether `output` failed naming a row that `variant` sets and whose range the data tell: the padded
+/// record, of more traces, offsets and samples, may reach beyond what such a row takes where the record
+/// does not, and leaves nothing to compare.
+bool RefusedByADrawnRowThatTheDataTell(int code, const Variant& variant, const JobOutput& output)
+{
+    if (!output.Failed())
+        return false;
+    const std::string why = WhyItFailed(output);
+    const ParameterTable table = BuiltInSteps().Make(code)->Parameters();
+    return std::ranges::any_of(variant.Values, [&](const DrawnValue& value) {
+        return why.find(value.Name.toStdString()) != std::string::npos &&
+               std::ranges::any_of(table.Entries(), [&](const ParameterTable::Entry& entry) {
+                   return table.RowName(entry.Name(), 0) == value.Name && !entry.DataCheck().isEmpty();
+               });
+    });
+}
+
 std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shape, bool noNumbers = false,
                        std::vector<std::string>* inJobs = nullptr, double* offAt = nullptr)
 {
@@ -2040,8 +2057,10 @@ std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shap
         std::ranges::move(CrossedInJobs(run, own, shape, where), std::back_inserter(*inJobs));
     const JobOutput padded =
         RunRow(run, CrossedFixture(row.On, shape, padding, row.Gather, row.Offset, nanTrace));
-    if (!padded.Completed())
+    if (!padded.Completed() && !RefusedByADrawnRowThatTheDataTell(row.Code, variant, padded))
         return where + "the padded record did not complete: " + WhyItFailed(padded);
+    if (!padded.Completed())
+        return "";
     Outputs outputs = CrossedTraces(row.On, own, padded, shape, padding);
     // A step that puts its output on another axis (lags, another length) is compared where it keeps the
     // record's.
@@ -2543,7 +2562,7 @@ const KeptSeed KeptSeeds[] = {
     {909, 20000969, 2},      {1002, 12001038, 1},     {1002, 2001008, 2},      {622, 109000949, 2},
     {1813, 112002149, 2},    {2003, 21002066, 1},     {2208, 22002274, 1},     {620, 326001598, 1},
     {646, 736002854, 2},     {629, 904003341, 2},     {909, 116386959414, 2},  {1101, 767836692616, 2},
-    {2003, 767836693518, 2}, {1101, 868318225008, 2}, {2208, 522690489532, 1},
+    {2003, 767836693518, 2}, {1101, 868318225008, 2}, {2208, 522690489532, 1}, {646, 139505495666, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
