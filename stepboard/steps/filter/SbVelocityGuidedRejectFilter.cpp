@@ -20,7 +20,8 @@ const StepInfo SbVelocityGuidedRejectFilter::Info{
         "<p>Every live trace is delayed by the linear moveout of its offset to the time of the farthest "
         "before the filter runs across the traces, so the panel is as long as a trace and the moveout "
         "of the largest offset together. On a spread that grows with its traces the time grows with "
-        "their square (docs/performance.md gives the times of a shot of 1,000 and of 4,000 traces).</p>",
+        "their square (docs/performance.md gives the times of a shot of 1,000 and of 4,000 traces). A velocity so "
+        "low that the panel would take more memory than one record may is refused, naming the record.</p>",
     .SpansPanel = true,
 };
 
