@@ -9,9 +9,9 @@ const StepInfo SbApplyNHNMO::Info{
     .Details =
         "<p>The moveout counts each sample's time on the trace's own axis. Samples before 0 ms have no "
         "moveout and are left at 0.</p>"
-        "<p>With a stretch limit of a few percent, the stretch of a long offset nears the limit over many "
-        "samples, so that the foot of the stretch mute may lie a sample earlier or later on a record that "
-        "starts at another time, as the moveout times are rounded.</p>",
+        "<p>Where the stretch nears its limit over many samples, as at a limit of a few percent at long "
+        "offsets, or at a large eta and a low velocity, the foot of the stretch mute may lie a sample earlier "
+        "or later on a record that starts at another time, as the moveout times are rounded.</p>",
 };
 
 void SbApplyNHNMO::Describe(ParameterTable& table)

@@ -2563,7 +2563,7 @@ const KeptSeed KeptSeeds[] = {
     {1813, 112002149, 2},    {2003, 21002066, 1},     {2208, 22002274, 1},     {620, 326001598, 1},
     {646, 736002854, 2},     {629, 904003341, 2},     {909, 116386959414, 2},  {1101, 767836692616, 2},
     {2003, 767836693518, 2}, {1101, 868318225008, 2}, {2208, 522690489532, 1}, {646, 139505495666, 2},
-    {2313, 673945419484, 2},
+    {2313, 673945419484, 2}, {2003, 235320253630, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
@@ -2613,10 +2613,11 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
     {2003,
      "PercentStretch of 2, up to 0.071 off in the stretch mute's ramp at 2276 ms on trace 134 of 257 from "
      "1500 ms, where the mute's foot, at a stretch that nears the limit by 0.00015 a sample, lies a sample "
-     "later than on the padded record",
+     "later than on the padded record; ConstantEta 2.2 at a ConstantMoveoutVelocity of 374, 0.034 off at "
+     "494 ms on trace 22 of 257 of 2 ms, the foot a sample earlier on the padded record",
      "the foot of the stretch mute may lie a sample earlier or later on a record that starts at another time",
      nullptr,
-     {"PercentStretch"}},
+     {"PercentStretch", "ConstantEta", "ConstantMoveoutVelocity"}},
 };
 
 /// Steps that the drawn test finds off and that are not mended yet, with what is off at its worst.
