@@ -108,8 +108,10 @@ bool SbVelocityGuidedRejectFilter::Flatten(std::span<SeismicTrace* const> traces
     const double columns = longestDelay + SamplesPerTrace() + 1;
     // The panel is held to one record's memory, as any record is.
     const QString beyond =
-        RecordBeyondBudget(rows, static_cast<qint64>(std::min(columns, 1e18)), "the traces delayed by it");
-    if (!numerics::fits_integer(rows * columns) || !beyond.isEmpty())
+        numerics::fits_integer(rows * columns)
+            ? RecordBeyondBudget(rows, static_cast<qint64>(columns), "the traces delayed by it")
+            : QString("the traces delayed by it make a panel beyond the integers");
+    if (!beyond.isEmpty())
         return Refuse(QString("ApparentVelocity is too low for the offsets of record %1: %2")
                           .arg(CurrentRecordNumber())
                           .arg(beyond));
