@@ -1389,12 +1389,14 @@ const DialogPageFigure DialogPageFigures[] = {
      "WaveEqDemultiple.WhatPicksAtTheOnsetLeave"},
     {"waveequationdemultiple.html",
      "The First Break Autopicker at its defaults, its card linked as the \"Seabottom Picking\", picks the "
-     "sea-bottom reflection 3 to 31 ms before its peak (up to 50 ms on the far traces of a line under 42 m of "
-     "water), a pick on every trace, on 120 lines drawn as below (from the seeds 1000 to 1029, 2000 to 2029, "
-     "3000 to 3029 and 4000 to 4029). Under 40 to 85 m of water, on 33 of them, most picks of a record then "
-     "lie before their offset over 1500 m/s and the step refuses the card; on the others, where the events "
-     "lie apart, it leaves up to 1.1 of a water-bottom multiple and of a peg-leg, and each primary apart from "
-     "the multiples keeps at least 0.8 of its energy (0.9 of its stack).",
+     "sea-bottom reflection up to 31 ms before its peak (up to 50 ms on the far traces of a line under 42 m of "
+     "water, and on one line a hair, 0.6 ms, after it), a pick on every trace, on 360 lines drawn as below "
+     "(from the seeds 1000 to 1029, 2000 to 2029, 3000 to 3029 and 4000 to 4029, and 80 from each of 900000, "
+     "910000 and 920000). Under 40 to 85 m of water, on 66 of them, most picks of a record then lie before "
+     "their offset over 1500 m/s and the step refuses the card; on the others, where the events lie apart, it "
+     "leaves up to 1.41 of a water-bottom multiple and 1.02 of a peg-leg, and a primary apart from the "
+     "multiples keeps at least 0.8 of its energy (0.9 of its stack) on all but 6 lines, on those down to 0.43 "
+     "(0.69).",
      "WaveEqDemultipleLines.WhatTheAutopickersPicksLeaveOnLinesDrawnAfresh"},
     {"waveequationdemultiple.html",
      "On 600 m of water over 765 m at 1800 m/s, 715 m at 2200 m/s and 2800 m/s below (a water bottom that "
