@@ -47,7 +47,19 @@ protected:
         TraceHeaderKey FullValueWord = TraceHeaderKey::None;
     };
 
-    using TimeTable = std::function<std::span<const float>(float offset, float trial)>;
+    /// The positions that a trial's moved samples come from, on the measured axis, and the same positions
+    /// counted from 0 ms, on which the stretch mute measures the steps between samples, so that its edge
+    /// does not move with the gather's start. A table that gives one span measures the stretch on it.
+    struct TrialTimes
+    {
+        TrialTimes(std::span<const float> times) : Times(times), StretchTimes(times) {}
+        TrialTimes(std::span<const float> times, std::span<const float> stretchTimes)
+            : Times(times), StretchTimes(stretchTimes)
+        {}
+        std::span<const float> Times;
+        std::span<const float> StretchTimes;
+    };
+    using TimeTable = std::function<TrialTimes(float offset, float trial)>;
     /// Gives a table of its own to each piece of the trials, which may run beside the others.
     using TimeTables = std::function<TimeTable()>;
 

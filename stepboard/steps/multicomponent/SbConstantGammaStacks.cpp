@@ -110,7 +110,7 @@ bool SbConstantGammaStacks::ProcessRecord()
     if (!ScanGather([this] {
             return [times = m_times](float offset, float gamma) mutable {
                 times.SetGamma(gamma);
-                return times.Times(offset);
+                return TrialTimes(times.Times(offset), times.TimesFromZero());
             };
         }))
         return false;
