@@ -669,3 +669,46 @@ TEST(ParaxialRayTracing, PositionsThatTheIndexLacksAreRefusedNamingItsColumns)
     EXPECT_THAT(plain.Console, HasSubstr("IndexSourceLineNumber, IndexSourceLocationNumber, "
                                          "IndexSourceEasting, IndexSourceNorthing on"));
 }
+
+// A prestack dataset whose index holds a run appended out of order names its positions by the records
+// that the dataset reads: the gather of CMP 0, appended after that of CMP 1, is its first record.
+TEST(ParaxialRayTracing, NamesAPositionByTheRecordThatTheDatasetReadsItIn)
+{
+    std::vector<Station> stations;
+    for (const int location : {1, 2, 3, 4})
+        stations.push_back({.Location = static_cast<float>(location), .Easting = 100.0 * location});
+    TestJob job;
+    job.NewFlow().Then<Sb2DParaxialRayTracing>(
+        {{"NumberOfTimeSamples", 1000}, {"TimeSampleInterval", 0.002}});
+    LinkModel(job, VelocityField(Gradient, Traces, Interval, Traces, Interval), Stations(stations));
+
+    // Two more stations, the first off the line's spacing, in a gather of CMP 0 appended to the file.
+    TestData appended = Stations({{.Location = 5, .Easting = 540}, {.Location = 6, .Easting = 600}});
+    for (SeismicTrace& trace : appended.Records[0])
+        trace.Header.Cmp = trace.Header.CmpLocation = 0;
+    const QString path = job.Project.Path("Seismic/stations.sgy");
+    RecordingConsole console;
+    {
+        DatasetDescription incoming = appended.Description;
+        SegyFormat format;
+        format.SetDefaults(true);
+        incoming.SampleFormatCode = SegyData::WrittenSampleFormat(format);
+        SegyData data(&console, path, SegyData::Appending(), incoming);
+        ASSERT_TRUE(data.IsValid()) << console.Text();
+        data.TallyAppendedTraces();
+        ASSERT_TRUE(data.WriteRecord(appended.Records[0]) && data.Close()) << console.Text();
+        ASSERT_EQ(data.IndexAppendedTraces(), std::optional(true)) << console.Text();
+    }
+    {
+        SegyData read(&console, path, IndexMode::FullRead);
+        ASSERT_TRUE(read.IsValid()) << console.Text();
+        SeismicRecord first;
+        ASSERT_TRUE(read.ReadRecordAt(first, 1)) << console.Text();
+        ASSERT_EQ(first.TraceCount(), 2);
+        ASSERT_EQ(first[0].Header.ReceiverEasting, 540);
+    }
+    const JobOutput refused = job.Run();
+    ASSERT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console, HasSubstr("(easting 540, northing 0): trace 1 of record 1 of " +
+                                           path.toStdString() + ", linked to its \"Prestack data\" port"));
+}
