@@ -70,7 +70,8 @@ bool SbApplyNHNMO::ProcessRecord()
         if (m_eta.MoveTo(trace) || restarted)
             m_eta.ValuesFrom(trace, start, m_etas);
         m_kernel.Load(trace, m_source);
-        m_kernel.Apply(m_source, m_times.nonhyperbolic(m_source.Offset, m_etas), m_moved);
+        const std::span<const float> times = m_times.nonhyperbolic(m_source.Offset, m_etas);
+        m_kernel.Apply(m_source, times, m_times.times_from_zero(), m_moved);
         trace.SetSamples(std::span(m_moved).first(trace.Samples().size()));
     }
     return true;
