@@ -1,13 +1,15 @@
 // The frame of the steps that turn each CMP gather into a panel: one trace for each trial velocity, eta or
 // gamma, which holds the semblance or the stack of the gather moved out with that value. A step supplies the
 // time tables, on the axis that the gather is measured on (the lead trace's, widened for a semblance's
-// window). The trials are shared among the job's threads, so each piece of them gets tables of its own:
+// window), with the same positions counted from 0 ms for the stretch mute. The trials are shared among the
+// job's threads, so each piece of them gets tables of its own:
 //
 //     const TraceAxis axis = MeasuredAxis();
 //     m_times = numerics::MoveoutTimes(axis.Samples, axis.Interval, axis.Start);
 //     return ScanGather([this] {
 //         return [times = m_times](float offset, float velocity) mutable {
-//             return times.hyperbolic(offset, velocity);
+//             const std::span<const float> onTheAxis = times.hyperbolic(offset, velocity);
+//             return TrialTimes(onTheAxis, times.times_from_zero());
 //         };
 //     });
 #pragma once
