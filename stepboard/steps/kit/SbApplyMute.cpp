@@ -69,7 +69,7 @@ int SbApplyMute::SampleAtVelocity(const SeismicTrace& trace) const
 
 int SbApplyMute::SampleAtTime(const SeismicTrace& trace, float milliseconds)
 {
-    return std::clamp(TraceAxis::Of(trace).SampleAtOrBefore(milliseconds), 0, trace.SampleCount());
+    return std::clamp(TraceAxis::Of(trace).SampleAtOrBefore(milliseconds), -1, trace.SampleCount());
 }
 
 void SbApplyMute::WarnOfTimesOutsideTheTraces(const KajCardData& card, const QString& what)

@@ -145,9 +145,13 @@ bool SbApplyEarlyMute::ProcessRecord()
     const std::vector<SeismicPick> picks = PicksOfRecord();
     // The mute zone runs from 0 ms, so that its ramp has the same room on a trace that starts later or
     // earlier, and may begin before the trace's first sample.
+    // A mute that ends before the trace's first sample has its ramp before it too, and leaves the trace
+    // whole, as it leaves the trace's samples after the first of a trace that starts earlier.
     for (SeismicTrace& trace : Output()) {
-        trace.Header.EarlyMuteTime = MuteSample(trace, picks);
-        Gate().Apply(trace.Samples(), 0, trace.Header.EarlyMuteTime, TraceAxis::Of(trace).NearestSample(0));
+        const int mute = MuteSample(trace, picks);
+        trace.Header.EarlyMuteTime = std::max(mute, 0);
+        if (mute >= 0)
+            Gate().Apply(trace.Samples(), 0, mute, TraceAxis::Of(trace).NearestSample(0));
     }
     return true;
 }
@@ -162,18 +166,18 @@ std::vector<SeismicPick> SbApplyEarlyMute::PicksOfRecord() const
 int SbApplyEarlyMute::MuteSample(const SeismicTrace& trace, std::span<const SeismicPick> picks) const
 {
     if (UsesVelocity)
-        return std::clamp(SampleAtVelocity(trace), 0, trace.SampleCount());
+        return std::clamp(SampleAtVelocity(trace), -1, trace.SampleCount());
     if (m_mutes)
         return SampleAtTime(trace, m_mutes->MuteTimeAtTrace(trace, InputData().Dimension));
     if (UseHeader)
         return SampleAtTime(trace, trace.HeaderValueFloat(MuteHeader));
     if (picks.empty())
-        return 0;
+        return -1;
 
     const qint64 picked =
         TraceAxis::Of(trace).SampleTowardFirst(PickTimeAt(trace, picks, InputData().SortKeys));
-    // A pick beyond the trace mutes it whole.
-    return static_cast<int>(std::clamp<qint64>(picked + SampleShift(trace), 0, trace.SampleCount()));
+    // A pick beyond the trace mutes it whole, and one before it none of it.
+    return static_cast<int>(std::clamp<qint64>(picked + SampleShift(trace), -1, trace.SampleCount()));
 }
 
 // Linear over the dataset's absolute offsets or, for VSP picks, its depths.

@@ -38,6 +38,7 @@ private:
     bool LoadCards();
     void WarnOfSortKeys(EarlyMuteCard& card);
     std::vector<SeismicPick> PicksOfRecord() const;
+    /// The last muted sample, -1 where the mute ends before the trace, the sample count past its end.
     int MuteSample(const SeismicTrace& trace, std::span<const SeismicPick> picks) const;
     int SampleShift(const SeismicTrace& trace) const;
 
