@@ -17,15 +17,15 @@ constexpr float square(float value) { return value * value; }
 
 MoveoutTimes::MoveoutTimes(int sampleCount, float intervalMs, float startMs)
     : m_intervalMs(intervalMs), m_startMs(startMs), m_seconds(sampleCount), m_squaredSlownesses(sampleCount),
-      m_squaredPaths(sampleCount), m_table(sampleCount)
+      m_squaredPaths(sampleCount), m_table(sampleCount), m_fromZero(sampleCount)
 {
     const float interval = intervalMs / 1000;
-    const float start = startMs / 1000;
     m_squaredRate = 1 / square(interval);
     m_startSamples = startMs / intervalMs;
     m_undefined = std::min(-1.0F, -m_startSamples);
     for (int sample = 0; sample < sampleCount; ++sample)
-        m_seconds[sample] = start + static_cast<float>(sample) * interval;
+        m_seconds[sample] = static_cast<float>((static_cast<double>(sample) + m_startSamples) *
+                                               static_cast<double>(interval));
 }
 
 bool MoveoutTimes::restart(float startMs)
@@ -53,7 +53,9 @@ std::span<const float> MoveoutTimes::tabulate(SquaredTime squared_time)
     for (std::size_t sample = 0; sample < m_table.size(); ++sample) {
         const float squared = squared_time(sample, square(m_seconds[sample])) * squaredRate;
         const bool defined = m_seconds[sample] >= 0 && !(squared < 0 && squared > -Infinity);
-        m_table[sample] = defined ? std::sqrt(squared) - m_startSamples : m_undefined;
+        const float fromZero = std::sqrt(squared);
+        m_fromZero[sample] = defined ? fromZero : m_undefined + m_startSamples;
+        m_table[sample] = defined ? fromZero - m_startSamples : m_undefined;
     }
     return m_table;
 }
@@ -81,6 +83,9 @@ std::span<const float> MoveoutTimes::hyperbolic(float offset, Direction directio
                 earlier = std::sqrt(squared) - m_startSamples;
         }
         invert(earlier);
+        for (std::size_t sample = 0; sample < m_table.size(); ++sample)
+            m_fromZero[sample] = static_cast<float>(static_cast<double>(m_table[sample]) +
+                                                    static_cast<double>(m_startSamples));
     }
     return m_table;
 }

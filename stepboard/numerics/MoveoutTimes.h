@@ -34,6 +34,11 @@ public:
     std::span<const float> nonhyperbolic(float offset, std::span<const float> etas);
     std::span<const float> nonhyperbolic(float offset, float eta);
 
+    /// The positions of the last table, counted from 0 ms: the same at a time whichever trace's sample
+    /// stands there, so that a rule on the steps between them (the stretch mute) does not move with the
+    /// trace's start. Of an inverse table, its positions with the trace's start added.
+    std::span<const float> times_from_zero() const { return m_fromZero; }
+
 private:
     template <class SquaredTime>
     std::span<const float> tabulate(SquaredTime squared_time);
@@ -47,10 +52,13 @@ private:
     float m_startSamples = 0; ///< Of the first sample, from time 0.
     float m_undefined = 0;    ///< The position of a time without moveout: 0 ms, or a sample before the trace.
     // By output sample.
-    std::vector<float> m_seconds; ///< On the trace's axis.
+    /// On the trace's axis, from each sample's place on it counted from 0 ms, so that a time is the same
+    /// whichever trace's sample stands there.
+    std::vector<float> m_seconds;
     std::vector<float> m_squaredSlownesses;
     std::vector<float> m_squaredPaths; ///< Down and up at zero offset.
     std::vector<float> m_table;
+    std::vector<float> m_fromZero;
     std::vector<float> m_forward; ///< Of the inverse: the latest moved time reached by each sample.
 };
 

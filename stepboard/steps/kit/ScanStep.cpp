@@ -160,8 +160,10 @@ bool ScanStep::ScanGather(const TimeTables& timeTables)
             for (int trial = first; trial < end; ++trial) {
                 SeismicTrace& panelTrace = panel[trial];
                 for (const MoveoutTrace& trace : traces) {
-                    const auto times = timeTable(trace.Offset, panelTrace.Header.Attribute);
-                    const int muteSample = m_kernel.Apply(trace, times.first(movedSpan.size()), movedSpan);
+                    const TrialTimes times = timeTable(trace.Offset, panelTrace.Header.Attribute);
+                    const int muteSample =
+                        m_kernel.Apply(trace, times.Times.first(movedSpan.size()),
+                                       times.StretchTimes.first(movedSpan.size()), movedSpan);
                     if (m_design.Amplitudes == ScanAmplitudes::Relative)
                         ScaleToCommonPeak(moved);
                     measure.Add(moved, muteSample, trace.ZeroTimeSample);

@@ -1,13 +1,15 @@
 // The frame of the steps that turn each CMP gather into a panel: one trace for each trial velocity, eta or
 // gamma, which holds the semblance or the stack of the gather moved out with that value. A step supplies the
 // time tables, on the axis that the gather is measured on (the lead trace's, widened for a semblance's
-// window). The trials are shared among the job's threads, so each piece of them gets tables of its own:
+// window), with the same positions counted from 0 ms for the stretch mute. The trials are shared among the
+// job's threads, so each piece of them gets tables of its own:
 //
 //     const TraceAxis axis = MeasuredAxis();
 //     m_times = numerics::MoveoutTimes(axis.Samples, axis.Interval, axis.Start);
 //     return ScanGather([this] {
 //         return [times = m_times](float offset, float velocity) mutable {
-//             return times.hyperbolic(offset, velocity);
+//             const std::span<const float> onTheAxis = times.hyperbolic(offset, velocity);
+//             return TrialTimes(onTheAxis, times.times_from_zero());
 //         };
 //     });
 #pragma once
@@ -47,7 +49,19 @@ protected:
         TraceHeaderKey FullValueWord = TraceHeaderKey::None;
     };
 
-    using TimeTable = std::function<std::span<const float>(float offset, float trial)>;
+    /// The positions that a trial's moved samples come from, on the measured axis, and the same positions
+    /// counted from 0 ms, on which the stretch mute measures the steps between samples, so that its edge
+    /// does not move with the gather's start. A table that gives one span measures the stretch on it.
+    struct TrialTimes
+    {
+        TrialTimes(std::span<const float> times) : Times(times), StretchTimes(times) {}
+        TrialTimes(std::span<const float> times, std::span<const float> stretchTimes)
+            : Times(times), StretchTimes(stretchTimes)
+        {}
+        std::span<const float> Times;
+        std::span<const float> StretchTimes;
+    };
+    using TimeTable = std::function<TrialTimes(float offset, float trial)>;
     /// Gives a table of its own to each piece of the trials, which may run beside the others.
     using TimeTables = std::function<TimeTable()>;
 

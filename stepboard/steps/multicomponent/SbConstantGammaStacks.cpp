@@ -110,7 +110,8 @@ bool SbConstantGammaStacks::ProcessRecord()
     if (!ScanGather([this] {
             return [times = m_times](float offset, float gamma) mutable {
                 times.SetGamma(gamma);
-                return times.Times(offset);
+                const std::span<const float> onTheAxis = times.Times(offset);
+                return TrialTimes(onTheAxis, times.TimesFromZero());
             };
         }))
         return false;

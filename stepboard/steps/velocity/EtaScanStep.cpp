@@ -102,7 +102,9 @@ bool EtaScanStep::ScanEtas()
         m_times.set_velocities(m_velocities);
     }
     return ScanGather([this] {
-        return
-            [times = m_times](float offset, float eta) mutable { return times.nonhyperbolic(offset, eta); };
+        return [times = m_times](float offset, float eta) mutable {
+            const std::span<const float> onTheAxis = times.nonhyperbolic(offset, eta);
+            return TrialTimes(onTheAxis, times.times_from_zero());
+        };
     });
 }

@@ -8,10 +8,7 @@ const StepInfo SbApplyNHNMO::Info{
     .MultiThread = true,
     .Details =
         "<p>The moveout counts each sample's time on the trace's own axis. Samples before 0 ms have no "
-        "moveout and are left at 0.</p>"
-        "<p>Where the stretch nears its limit over many samples, as at a limit of a few percent at long "
-        "offsets, or at a large eta and a low velocity, the foot of the stretch mute may lie a sample earlier "
-        "or later on a record that starts at another time, as the moveout times are rounded.</p>",
+        "moveout and are left at 0.</p>",
 };
 
 void SbApplyNHNMO::Describe(ParameterTable& table)
@@ -73,7 +70,8 @@ bool SbApplyNHNMO::ProcessRecord()
         if (m_eta.MoveTo(trace) || restarted)
             m_eta.ValuesFrom(trace, start, m_etas);
         m_kernel.Load(trace, m_source);
-        m_kernel.Apply(m_source, m_times.nonhyperbolic(m_source.Offset, m_etas), m_moved);
+        const std::span<const float> times = m_times.nonhyperbolic(m_source.Offset, m_etas);
+        m_kernel.Apply(m_source, times, m_times.times_from_zero(), m_moved);
         trace.SetSamples(std::span(m_moved).first(trace.Samples().size()));
     }
     return true;

@@ -125,8 +125,8 @@ int SbApplyNMO::MoveOut(const SeismicTrace& trace)
     const std::span<const float> times =
         m_times.hyperbolic(m_source.Offset, ApplyInverseNMO ? Inverse : Forward);
     if (!m_wavelets)
-        return m_kernel.Apply(m_source, times, m_moved);
+        return m_kernel.Apply(m_source, times, m_times.times_from_zero(), m_moved);
 
     m_wavelets->Apply(m_source.Samples, times, m_moved);
-    return m_kernel.Mute(m_source, times, m_moved);
+    return m_kernel.Mute(m_source, m_times.times_from_zero(), m_moved);
 }

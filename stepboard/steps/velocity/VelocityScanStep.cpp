@@ -50,7 +50,8 @@ bool VelocityScanStep::ScanVelocities()
     m_times.restart(axis.Start);
     return ScanGather([this] {
         return [times = m_times](float offset, float velocity) mutable {
-            return times.hyperbolic(offset, velocity);
+            const std::span<const float> onTheAxis = times.hyperbolic(offset, velocity);
+            return TrialTimes(onTheAxis, times.times_from_zero());
         };
     });
 }

@@ -2619,14 +2619,6 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
      "a record's output differs from that of the record padded with zeros",
      nullptr,
      {"NumberOfIterations", "NumberOfHarmonics"}},
-    {2003,
-     "PercentStretch of 2, up to 0.071 off in the stretch mute's ramp at 2276 ms on trace 134 of 257 from "
-     "1500 ms, where the mute's foot, at a stretch that nears the limit by 0.00015 a sample, lies a sample "
-     "later than on the padded record; ConstantEta 2.2 at a ConstantMoveoutVelocity of 374, 0.034 off at "
-     "494 ms on trace 22 of 257 of 2 ms, the foot a sample earlier on the padded record",
-     "the foot of the stretch mute may lie a sample earlier or later on a record that starts at another time",
-     nullptr,
-     {"PercentStretch", "ConstantEta", "ConstantMoveoutVelocity"}},
 };
 
 /// Steps that the drawn test finds off and that are not mended yet, with what is off at its worst.

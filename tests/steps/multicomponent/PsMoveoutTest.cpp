@@ -350,3 +350,66 @@ TEST(PsMoveout, TheStretchMutesEdgeLiesAtTheSameTimeWhereverTheTraceStarts)
     }
     EXPECT_GT(compared, 100);
 }
+
+// The gamma stacks mute on the trace's times as the moveout does: a gather of ones from another start, or
+// padded before by hand, stacks to the same panel where both hold it, and at each time the stack counts
+// the traces whose stretch mute, within a sample, has ended by then.
+TEST(ConstantGammaStacks, TheStretchMuteLiesAtTheSameTimesWhereverTheGatherStarts)
+{
+    constexpr double velocity = 2000, gamma = 2, interval = 2;
+    constexpr GatherShape shape{.Traces = 61, .Samples = 1000, .SampleInterval = 2, .OffsetInterval = 25};
+    const Settings settings{{"ConstantVelocity", velocity},
+                            {"FirstGamma", gamma},
+                            {"LastGamma", gamma},
+                            {"FirstLocation", 1},
+                            {"LastLocation", 1},
+                            {"LocationsPerAnalysis", 1},
+                            {"AmplitudeType", 102},
+                            {"ApplyStretchMute", true},
+                            {"PercentStretch", 30},
+                            {"TaperLength", 0}};
+    const auto stack = [&](float delay, int samples) {
+        GatherShape longer = shape;
+        longer.Samples = samples;
+        const JobOutput output = RequireCompleted(RunStep<SbConstantGammaStacks>(
+            MakeDelayedGathers(longer, delay, [](const TraceHeaderValues&, double) { return 1.0; }),
+            settings));
+        const SeismicTrace& panel = output.Records.at(0)[0];
+        return std::vector<double>(panel.Samples().begin(), panel.Samples().end());
+    };
+    // Of each trace, the time after the last step between samples, from the end, over which the input's
+    // times advance by less than the limit: where its mute ends.
+    std::vector<double> edges(shape.Traces, 0);
+    for (int trace = 0; trace < shape.Traces; ++trace)
+        for (double time = 2500; time > 0; time -= interval)
+            if (ConvertedTime(time, 25.0 * trace, velocity, gamma) -
+                    ConvertedTime(time - interval, 25.0 * trace, velocity, gamma) <
+                interval * 0.7) {
+                edges[trace] = time;
+                break;
+            }
+    const auto endedBy = [&](double time) {
+        return static_cast<double>(std::ranges::count_if(edges, [&](double edge) { return edge <= time; }));
+    };
+    int compared = 0;
+    for (const float delay : {0.0F, 500.0F, 1500.0F, -100.0F}) {
+        const std::vector<double> own = stack(delay, shape.Samples);
+        const std::vector<double> padded = stack(delay - 250, shape.Samples + 125);
+        const double end = delay + interval * (shape.Samples - 1);
+        for (int sample = 0; sample < shape.Samples; ++sample) {
+            // Where the far trace's samples come from past the traces' end, the stack counts them in part.
+            const double time = delay + interval * sample;
+            if (time <= 0 ||
+                ConvertedTime(time + interval, 25.0 * (shape.Traces - 1), velocity, gamma) >= end)
+                continue;
+            ++compared;
+            EXPECT_NEAR(own[sample], padded[sample + 125], 1e-3)
+                << "from " << delay << " ms, at " << time << " ms";
+            EXPECT_GE(own[sample], endedBy(time - interval) - 1e-3)
+                << "from " << delay << " ms, at " << time << " ms";
+            EXPECT_LE(own[sample], endedBy(time + interval) + 1e-3)
+                << "from " << delay << " ms, at " << time << " ms";
+        }
+    }
+    EXPECT_GT(compared, 2000);
+}

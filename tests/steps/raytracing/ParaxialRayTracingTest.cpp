@@ -669,3 +669,57 @@ TEST(ParaxialRayTracing, PositionsThatTheIndexLacksAreRefusedNamingItsColumns)
     EXPECT_THAT(plain.Console, HasSubstr("IndexSourceLineNumber, IndexSourceLocationNumber, "
                                          "IndexSourceEasting, IndexSourceNorthing on"));
 }
+
+// A prestack dataset whose index holds runs appended out of order names its positions by the records and
+// traces that the dataset reads: a gather of CMP 0 appended after that of CMP 1 is its first record, and
+// traces appended to the gather of CMP 1 join it in the order of their offsets.
+TEST(ParaxialRayTracing, NamesAPositionByTheRecordThatTheDatasetReadsItIn)
+{
+    struct Case
+    {
+        float Cmp;
+        const char* Named; ///< The trace of the station off the line's spacing, easting 540.
+    };
+    for (const Case& appendedTo : {Case{0, "trace 1 of record 1"}, Case{1, "trace 2 of record 1"}}) {
+        SCOPED_TRACE(appendedTo.Cmp);
+        std::vector<Station> stations;
+        for (const int location : {1, 2, 3, 4})
+            stations.push_back({.Location = static_cast<float>(location), .Easting = 100.0 * location});
+        TestJob job;
+        job.NewFlow().Then<Sb2DParaxialRayTracing>(
+            {{"NumberOfTimeSamples", 1000}, {"TimeSampleInterval", 0.002}});
+        LinkModel(job, VelocityField(Gradient, Traces, Interval, Traces, Interval), Stations(stations));
+
+        // Two more stations, the first off the line's spacing, at offsets 0 and 100 m.
+        TestData appended = Stations({{.Location = 5, .Easting = 540}, {.Location = 6, .Easting = 600}});
+        for (SeismicTrace& trace : appended.Records[0])
+            trace.Header.Cmp = trace.Header.CmpLocation = appendedTo.Cmp;
+        const QString path = job.Project.Path("Seismic/stations.sgy");
+        RecordingConsole console;
+        {
+            DatasetDescription incoming = appended.Description;
+            SegyFormat format;
+            format.SetDefaults(true);
+            incoming.SampleFormatCode = SegyData::WrittenSampleFormat(format);
+            SegyData data(&console, path, SegyData::Appending(), incoming);
+            ASSERT_TRUE(data.IsValid()) << console.Text();
+            data.TallyAppendedTraces();
+            ASSERT_TRUE(data.WriteRecord(appended.Records[0]) && data.Close()) << console.Text();
+            ASSERT_EQ(data.IndexAppendedTraces(), std::optional(true)) << console.Text();
+        }
+        {
+            SegyData read(&console, path, IndexMode::FullRead);
+            ASSERT_TRUE(read.IsValid()) << console.Text();
+            SeismicRecord first;
+            ASSERT_TRUE(read.ReadRecordAt(first, 1)) << console.Text();
+            const int trace = appendedTo.Cmp == 0 ? 0 : 1;
+            ASSERT_EQ(first.TraceCount(), appendedTo.Cmp == 0 ? 2 : 6);
+            ASSERT_EQ(first[trace].Header.ReceiverEasting, 540);
+        }
+        const JobOutput refused = job.Run();
+        ASSERT_TRUE(refused.Failed());
+        EXPECT_THAT(refused.Console,
+                    HasSubstr(std::string("(easting 540, northing 0): ") + appendedTo.Named + " of " +
+                              path.toStdString() + ", linked to its \"Prestack data\" port"));
+    }
+}
