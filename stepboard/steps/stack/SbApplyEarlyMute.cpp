@@ -144,10 +144,13 @@ bool SbApplyEarlyMute::ProcessRecord()
 {
     const std::vector<SeismicPick> picks = PicksOfRecord();
     // The mute zone runs from 0 ms, so that its ramp has the same room on a trace that starts later or
-    // earlier, and may begin before the trace's first sample.
+    // earlier, and may begin before the trace's first sample. A mute that ends before the first sample
+    // leaves the trace as it is: its ramp, which ends at the mute sample, lies wholly before the trace.
     for (SeismicTrace& trace : Output()) {
-        trace.Header.EarlyMuteTime = MuteSample(trace, picks);
-        Gate().Apply(trace.Samples(), 0, trace.Header.EarlyMuteTime, TraceAxis::Of(trace).NearestSample(0));
+        const int mute = MuteSample(trace, picks);
+        trace.Header.EarlyMuteTime = std::max(mute, 0);
+        if (mute >= 0)
+            Gate().Apply(trace.Samples(), 0, mute, TraceAxis::Of(trace).NearestSample(0));
     }
     return true;
 }
@@ -161,19 +164,22 @@ std::vector<SeismicPick> SbApplyEarlyMute::PicksOfRecord() const
 
 int SbApplyEarlyMute::MuteSample(const SeismicTrace& trace, std::span<const SeismicPick> picks) const
 {
+    // A mute beyond the trace mutes it whole; one before it is BeforeTheTrace.
+    const auto held = [&trace](qint64 sample) {
+        return static_cast<int>(std::clamp<qint64>(sample, BeforeTheTrace, trace.SampleCount()));
+    };
+    const TraceAxis axis = TraceAxis::Of(trace);
     if (UsesVelocity)
-        return std::clamp(SampleAtVelocity(trace), 0, trace.SampleCount());
+        return held(SampleAtVelocity(trace));
     if (m_mutes)
-        return SampleAtTime(trace, m_mutes->MuteTimeAtTrace(trace, InputData().Dimension));
+        return held(axis.SampleAtOrBefore(m_mutes->MuteTimeAtTrace(trace, InputData().Dimension)));
     if (UseHeader)
-        return SampleAtTime(trace, trace.HeaderValueFloat(MuteHeader));
+        return held(axis.SampleAtOrBefore(trace.HeaderValueFloat(MuteHeader)));
     if (picks.empty())
         return 0;
 
-    const qint64 picked =
-        TraceAxis::Of(trace).SampleTowardFirst(PickTimeAt(trace, picks, InputData().SortKeys));
-    // A pick beyond the trace mutes it whole.
-    return static_cast<int>(std::clamp<qint64>(picked + SampleShift(trace), 0, trace.SampleCount()));
+    const qint64 picked = axis.SampleTowardFirst(PickTimeAt(trace, picks, InputData().SortKeys));
+    return held(picked + SampleShift(trace));
 }
 
 // Linear over the dataset's absolute offsets or, for VSP picks, its depths.
