@@ -20,12 +20,13 @@ MoveoutTimes::MoveoutTimes(int sampleCount, float intervalMs, float startMs)
       m_squaredPaths(sampleCount), m_table(sampleCount)
 {
     const float interval = intervalMs / 1000;
-    const float start = startMs / 1000;
     m_squaredRate = 1 / square(interval);
     m_startSamples = startMs / intervalMs;
     m_undefined = std::min(-1.0F, -m_startSamples);
+    // Counted in samples from 0 ms, so that a sample at 0 ms is at 0 exactly, not a rounding before it,
+    // whatever the start.
     for (int sample = 0; sample < sampleCount; ++sample)
-        m_seconds[sample] = start + static_cast<float>(sample) * interval;
+        m_seconds[sample] = (m_startSamples + static_cast<float>(sample)) * interval;
 }
 
 bool MoveoutTimes::restart(float startMs)

@@ -608,12 +608,26 @@ TEST(NormalMoveout, TheInverseOfALateTraceReadsItsFirstSampleAsTheRecordPaddedIn
 
 TEST(NormalMoveout, LeavesTheSamplesBefore0msEmpty)
 {
-    const TestData ones = Delayed(Ones(Spread), -100, [](auto&, double) { return 1; });
-    const JobOutput output =
-        RunStep<SbApplyNMO>(ones, {{"ConstantMoveoutVelocity", 2000}, {"ApplyStretchMute", false}});
-    for (const SeismicTrace& trace : output.Records[0]) {
-        EXPECT_THAT(trace.Samples().first(50), Each(0)) << trace.Header.Offset;
-        EXPECT_THAT(trace.Samples().subspan(50, 500), Each(DoubleNear(1, 1e-6))) << trace.Header.Offset;
+    // 0 ms is a whole number of samples from each start; from -350 ms at 2 ms, the start plus 175 intervals
+    // in single precision lies just below 0.
+    for (const int before : {50, 175}) {
+        const TestData ones =
+            Delayed(Ones(Spread), -2.0F * static_cast<float>(before), [](auto&, double) { return 1; });
+        const JobOutput output =
+            RunStep<SbApplyNMO>(ones, {{"ConstantMoveoutVelocity", 2000}, {"ApplyStretchMute", false}});
+        for (const SeismicTrace& trace : output.Records[0]) {
+            EXPECT_THAT(trace.Samples().first(before), Each(0)) << before << " " << trace.Header.Offset;
+            EXPECT_THAT(trace.Samples().subspan(before, 500), Each(DoubleNear(1, 1e-6)))
+                << "from " << -2 * before << " ms, offset " << trace.Header.Offset;
+        }
+        // At offset 0 the inverse, too, gives each sample from 0 ms on as it stands.
+        const JobOutput inverse = RunStep<SbApplyNMO>(
+            ones,
+            {{"ConstantMoveoutVelocity", 2000}, {"ApplyInverseNMO", true}, {"ApplyStretchMute", false}});
+        const SeismicTrace& nearest = inverse.Records[0][0];
+        ASSERT_EQ(nearest.Header.Offset, 0);
+        EXPECT_THAT(nearest.Samples().subspan(before, 500), Each(DoubleNear(1, 1e-6)))
+            << -2 * before << " ms";
     }
 }
 
