@@ -17,7 +17,7 @@ constexpr float square(float value) { return value * value; }
 
 MoveoutTimes::MoveoutTimes(int sampleCount, float intervalMs, float startMs)
     : m_intervalMs(intervalMs), m_startMs(startMs), m_seconds(sampleCount), m_squaredSlownesses(sampleCount),
-      m_squaredPaths(sampleCount), m_table(sampleCount)
+      m_squaredPaths(sampleCount), m_table(sampleCount), m_fromZero(sampleCount)
 {
     const float interval = intervalMs / 1000;
     m_squaredRate = 1 / square(interval);
@@ -54,7 +54,8 @@ std::span<const float> MoveoutTimes::tabulate(SquaredTime squared_time)
     for (std::size_t sample = 0; sample < m_table.size(); ++sample) {
         const float squared = squared_time(sample, square(m_seconds[sample])) * squaredRate;
         const bool defined = m_seconds[sample] >= 0 && !(squared < 0 && squared > -Infinity);
-        m_table[sample] = defined ? std::sqrt(squared) - m_startSamples : m_undefined;
+        m_fromZero[sample] = defined ? std::sqrt(squared) : m_undefined;
+        m_table[sample] = defined ? m_fromZero[sample] - m_startSamples : m_undefined;
     }
     return m_table;
 }

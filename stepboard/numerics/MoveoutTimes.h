@@ -33,6 +33,10 @@ public:
     /// The equation of Alkhalifah and Tsvankin. Where the velocity is 0, there is no moveout.
     std::span<const float> nonhyperbolic(float offset, std::span<const float> etas);
     std::span<const float> nonhyperbolic(float offset, float eta);
+    /// The positions of the last forward table counted from 0 ms, not from the first sample: their steps
+    /// round alike whatever the trace's start, so that a stretch measured on them is found at the same
+    /// time on a trace with zeros in front.
+    std::span<const float> forward_from_zero() const { return m_fromZero; }
 
 private:
     template <class SquaredTime>
@@ -51,7 +55,8 @@ private:
     std::vector<float> m_squaredSlownesses;
     std::vector<float> m_squaredPaths; ///< Down and up at zero offset.
     std::vector<float> m_table;
-    std::vector<float> m_forward; ///< Of the inverse: the latest moved time reached by each sample.
+    std::vector<float> m_fromZero; ///< The forward table counted from 0 ms.
+    std::vector<float> m_forward;  ///< Of the inverse: the latest moved time reached by each sample.
 };
 
 } // namespace numerics

@@ -124,9 +124,11 @@ int SbApplyNMO::MoveOut(const SeismicTrace& trace)
     m_kernel.Load(trace, m_source);
     const std::span<const float> times =
         m_times.hyperbolic(m_source.Offset, ApplyInverseNMO ? Inverse : Forward);
+    // The forward stretch is measured from 0 ms, so that its mute does not move with the trace's start.
+    const std::span<const float> stretch = ApplyInverseNMO ? times : m_times.forward_from_zero();
     if (!m_wavelets)
-        return m_kernel.Apply(m_source, times, m_moved);
+        return m_kernel.Apply(m_source, times, stretch, m_moved);
 
     m_wavelets->Apply(m_source.Samples, times, m_moved);
-    return m_kernel.Mute(m_source, times, m_moved);
+    return m_kernel.Mute(m_source, stretch, m_moved);
 }

@@ -674,3 +674,27 @@ TEST(NonhyperbolicMoveout, AStretchThroughTheTracesEndRampsAsTheTraceWithZerosAf
     EXPECT_LT(distance.Largest, 1e-4) << distance.Where;
     EXPECT_GT(Rms(own.Samples(0, shape.Traces - 1)), 0) << "the far trace is muted whole";
 }
+
+// The stretch is measured on steps between samples counted from 0 ms: a trace with 250 ms of zeros in front
+// has its mute at the same time, however its positions round.
+TEST(NormalMoveout, TheStretchMuteEndsAtTheSameTimeWithZerosInFront)
+{
+    const GatherShape shape{.Traces = 257, .Samples = 500, .OffsetInterval = 25};
+    const auto ones = [](auto&, double time) { return time >= 0 ? 1.0 : 0.0; };
+    int muted = 0;
+    for (const double velocity : {1500.0, 2131.7, 3979.0}) {
+        const Settings settings{{"ConstantMoveoutVelocity", velocity}, {"PercentStretch", 10}};
+        const JobOutput own = RunStep<SbApplyNMO>(Delayed(Ones(shape), 0, ones), settings);
+        GatherShape longer = shape;
+        longer.Samples += 125;
+        const JobOutput padded = RunStep<SbApplyNMO>(Delayed(Ones(longer), -250, ones), settings);
+        for (int trace = 0; trace < shape.Traces; ++trace) {
+            const int mute = own.Trace(0, trace).Header.EarlyMuteTime;
+            muted += mute > 0 && mute < shape.Samples;
+            // At offset 0 the padded trace's mute stands among its zeros.
+            EXPECT_EQ(std::max(padded.Trace(0, trace).Header.EarlyMuteTime - 125, 0), mute)
+                << velocity << " m/s, offset " << own.Trace(0, trace).Header.Offset;
+        }
+    }
+    EXPECT_GT(muted, 100);
+}
