@@ -2549,7 +2549,8 @@ const KeptSeed KeptSeeds[] = {
     {909, 20000969, 2},      {1002, 12001038, 1},     {1002, 2001008, 2},      {622, 109000949, 2},
     {1813, 112002149, 2},    {2003, 21002066, 1},     {2208, 22002274, 1},     {620, 326001598, 1},
     {646, 736002854, 2},     {629, 904003341, 2},     {909, 116386959414, 2},  {1101, 346272430277, 1},
-    {1101, 745690820495, 1}, {2002, 115461715878, 1}, {1101, 728749421301, 2},
+    {1101, 745690820495, 1}, {2002, 115461715878, 1}, {1101, 728749421301, 2}, {2002, 852877203388, 1},
+    {2313, 873502274578, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
@@ -2596,7 +2597,15 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
 };
 
 /// Steps that the drawn test finds off and that are not mended yet, with what is off at its worst.
-const std::vector<FoundOff> DrawnNotYetMended{};
+const std::vector<FoundOff> DrawnNotYetMended{
+    {2313,
+     "DesignStart before the first sample of a record from 1500 ms, its design window cut to the trace where "
+     "the padded record's holds zeros: up to 0.51 off over the whole record, with or without "
+     "ApplyReverseOperator and AllowUnfiltered",
+     nullptr,
+     nullptr,
+     {"DesignStart"}},
+};
 
 /// Whether a finding at `offAt` along the record's trace (0 its first sample, 1 its last) lies where the
 /// entry names: a finding at no sample lies only in the whole trace.
