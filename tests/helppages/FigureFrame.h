@@ -32,7 +32,9 @@ struct Event
     double MsPerTrace = 0;
     double MsPerLine = 0; ///< ms later on each next CMP line of a cube
     double Bend = 0;      ///< ms of parabolic moveout at the line's last trace
-    double Velocity = 0;  ///< m/s: a diffraction's hyperbola, its apex at `Time` ms on trace `Apex`
+    /// m/s: a diffraction's hyperbola, its apex at `Time` ms on trace `Apex`; in CMP gathers, the moveout of
+    /// a level reflector over offset
+    double Velocity = 0;
     int Apex = 0;
     /// m: in the model's velocity that rises with depth, a plane of `Dip` degrees, down towards the line's
     /// last trace, through this depth under trace `Apex`, at its zero-offset times; or, where `Point`, a
@@ -74,6 +76,12 @@ struct Model
     /// An F-K mute card of one zone, over every frequency from 0 to 240 Hz between these two wavenumbers,
     /// cycles per km, which the road's last step reads; none where they are the same.
     std::pair<double, double> FkZone{};
+    /// CMP gathers before moveout, a record at each of `Traces` CMPs `Spacing` apart on a 2-D line: this
+    /// many offsets `OffsetSpacing` m apart, as far below 0 as above it; an event with a `Velocity` lies on
+    /// each gather's hyperbola, sqrt(Time^2 + offset^2 / Velocity^2), a level reflector in that velocity, and
+    /// a `Point` at its times from each source down to `Depth` m under CMP `Apex` and up to each receiver.
+    int Offsets = 0;
+    double OffsetSpacing = 0;
 };
 
 /// What is measured on one trace of the output, against the model's event of height 1 unless it says.
@@ -180,6 +188,7 @@ struct Row
     Settings PaddedSettings{};     ///< more settings of the road's last step on the padded model
     bool LinksTheInput = false;    ///< the road's last step has the model linked as a Seismic File
     bool Relative = false;         ///< the tolerances are shares of each figure
+    int Workers = 1;               ///< the workers that the road's jobs run on, which give the same output
 };
 
 std::span<const Row> Rows();

@@ -21,6 +21,7 @@
 #include "steps/frequencydata/SbFreqSliceToTimeTrace.h"
 #include "steps/frequencydata/SbTimeSlice.h"
 #include "steps/frequencydata/SbTimeSliceToTrace.h"
+#include "steps/migration/Sb2DPreStackPSPIMigration.h"
 #include "steps/migration/SbFKDMO.h"
 #include "steps/migration/SbKirchhoffPostStack.h"
 #include "steps/migration/SbPSPIMigration.h"
@@ -547,6 +548,90 @@ Row PspiEnds(int from, int through, double off, double rounding, double neighbou
             {.Sides = 48},
             {},
             true};
+}
+
+constexpr const char* PspiPreStackSays =
+    "on a line of 41 CMPs 10 m apart, of 600 ms at 4 ms, whose gathers hold a level 25 Hz Ricker reflector "
+    "of height 1 at 400 ms in 2000 m/s, by the road above with MaxTime 520, Padding 0 and "
+    "UseConstantVelocity at 2000 m/s, the image's envelope peaks at 93 at the middle CMP from 31 offsets "
+    "from -300 to 300 m, and at 337 from 61 offsets from -600 to 600 m, within 1 % at 2 ms; the figures "
+    "follow the wavelet and the reflector's time.";
+
+constexpr const char* PspiPreStackNeighbours =
+    "within 1 % at 2 ms; the figures follow the wavelet and the reflector's time";
+
+/// Seismic File's settings that read the slices of CMP gathers a record at each slice number, by CMP.
+const Settings SlicesByCmp{{"OverrideSort", true},
+                           {"PrimarySortKey", TraceHeaderKey::SliceNumber},
+                           {"SecondarySortKey", TraceHeaderKey::Cmp},
+                           {"RecordKey", RecordFlag::OnPrimary}};
+
+/// The pre-stack PSPI page's level reflector in CMP gathers of `offsets` offsets 20 m apart, by its road of
+/// two flows (Frequency Slices of the gathers; the slices read by slice number and CMP, migrated in time):
+/// the envelope's peak at the middle CMP of a line of 41.
+Row PspiPreStackLevel(int offsets, double height)
+{
+    Row row{Sb2DPreStackPSPIMigration::Info,
+            PspiPreStackSays,
+            {.Traces = 41,
+             .Spacing = 10,
+             .Length = 600,
+             .Interval = 4,
+             .Events = {{.Time = 400, .Velocity = 2000}},
+             .Offsets = offsets,
+             .OffsetSpacing = 20},
+            {{SbFrequencySlice::Info.Code, {}},
+             {ReadBack, SlicesByCmp},
+             {Sb2DPreStackPSPIMigration::Info.Code,
+              {{"MaxTime", 520},
+               {"Padding", 0},
+               {"UseConstantVelocity", true},
+               {"ConstantVelocityValue", 2000}}}},
+            {{.What = Measure::EnvelopePeak, .Trace = 20, .Figure = height, .Rounding = 0.5}},
+            0.01,
+            PspiPreStackNeighbours,
+            {Move::WaveletHigher, Move::WaveletLower, Move::EventsLater}};
+    row.Relative = true;
+    row.Workers = 4;
+    return row;
+}
+
+constexpr const char* PspiPreStackPointSays =
+    "A point diffractor, gathered along the line of CMPs as well, keeps about 45 degrees, as it does in the "
+    "post-stack Kirchhoff migration: one 400 m under the middle of a line of 41 CMPs 10 m apart, of 560 ms at "
+    "4 ms, whose gathers of 21 offsets from -200 to 200 m carry a 25 Hz Ricker wavelet in 2000 m/s, by the "
+    "road above with MaxTime 480, Padding 0 and UseConstantVelocity at 2000 m/s, comes out at the CMP over it "
+    "with a phase of -44 degrees, as a cos(wt + p), where its envelope peaks, within 0.5 degrees at 2 ms, for "
+    "wavelets of 20 and 30 Hz and with it 10 % deeper.";
+
+constexpr const char* PspiPreStackPointNeighbours =
+    "within 0.5 degrees at 2 ms, for wavelets of 20 and 30 Hz and with it 10 % deeper";
+
+/// The pre-stack PSPI page's point diffractor in CMP gathers, by its road of two flows: the phase where the
+/// image's envelope peaks at the CMP over it.
+Row PspiPreStackPoint()
+{
+    Row row{Sb2DPreStackPSPIMigration::Info,
+            PspiPreStackPointSays,
+            {.Traces = 41,
+             .Spacing = 10,
+             .Length = 560,
+             .Interval = 4,
+             .Events = {{.Velocity = 2000, .Apex = 20, .Depth = 400, .Point = true}},
+             .Offsets = 21,
+             .OffsetSpacing = 20},
+            {{SbFrequencySlice::Info.Code, {}},
+             {ReadBack, SlicesByCmp},
+             {Sb2DPreStackPSPIMigration::Info.Code,
+              {{"MaxTime", 480},
+               {"Padding", 0},
+               {"UseConstantVelocity", true},
+               {"ConstantVelocityValue", 2000}}}},
+            {{.What = Measure::PhaseAtTheEnvelopesPeak, .Trace = 20, .Figure = -44, .Rounding = 0.5}},
+            0.5,
+            PspiPreStackPointNeighbours};
+    row.Workers = 4;
+    return row;
 }
 
 constexpr const char* KirchhoffLevelNeighbours =
@@ -1664,6 +1749,9 @@ const Row Table[] = {
     StoltFocus(1.4, 5, 0.5, 4.3),
     PspiEnds(1, 1, 0.52, 0.005, 0.03),
     PspiEnds(40, 55, 0.002, 0.0005, 0.0015),
+    PspiPreStackLevel(31, 93),
+    PspiPreStackLevel(61, 337),
+    PspiPreStackPoint(),
     StoltVzTimes(1, 15, 0, 0, 1.5),
     StoltVzTimes(1, 30, 0, 0, 1.5),
     StoltVzTimes(1, 45, 3, 7, 0.5),
@@ -2054,9 +2142,65 @@ TestData Build(const Model& model, const Padding& padding = {})
     return data;
 }
 
+/// The two-way time in ms of an event of CMP gathers at a midpoint and offset in m: a level reflector's
+/// hyperbola, or a point's time from the source down to it and up to the receiver, in the event's velocity.
+double GatherTime(const Model& model, const Event& event, double midpoint, double offset)
+{
+    if (event.Point) {
+        const double apex = model.Spacing * event.Apex;
+        return 1000 *
+               (std::hypot(midpoint - offset / 2 - apex, event.Depth) +
+                std::hypot(midpoint + offset / 2 - apex, event.Depth)) /
+               event.Velocity;
+    }
+    return event.Velocity > 0 ? 1000 * std::hypot(event.Time / 1000, offset / event.Velocity) : event.Time;
+}
+
+/// The model's CMP gathers, by CMP and offset with a record at each CMP, as a 2-D line's survey gives them.
+TestData Gathers(const Model& model)
+{
+    const int samples = static_cast<int>(std::lround(model.Length / model.Interval));
+    const double first = -model.OffsetSpacing * (model.Offsets - 1) / 2;
+    const auto offsetOf = [&model, first](int channel) {
+        return first + model.OffsetSpacing * (channel - 1);
+    };
+    TestData data = MakeGathers(
+        {.Records = model.Traces,
+         .Traces = model.Offsets,
+         .Samples = samples,
+         .SampleInterval = static_cast<float>(model.Interval)},
+        [&](const TraceHeaderValues& header, double time) {
+            const double midpoint = model.Spacing * (header.FieldFile - 1);
+            double sample = 0;
+            for (const Event& event : model.Events)
+                sample +=
+                    event.Height * Ricker(time - GatherTime(model, event, midpoint, offsetOf(header.Channel)),
+                                          model.Wavelet);
+            return sample;
+        });
+    data.Change([&](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        const int cmp = header.FieldFile - 1;
+        const double offset = offsetOf(header.Channel);
+        header.CmpLine = 1;
+        header.Cmp = header.CmpLocation = static_cast<float>(cmp + 1);
+        header.CmpEasting = model.Spacing * cmp;
+        header.Offset = static_cast<float>(offset);
+        header.SourceEasting = header.CmpEasting - offset / 2;
+        header.ReceiverEasting = header.CmpEasting + offset / 2;
+    });
+    data.Description.CmpInterval = static_cast<float>(model.Spacing);
+    data.Description.SortKeys = {TraceHeaderKey::Cmp, TraceHeaderKey::Offset, TraceHeaderKey::None,
+                                 TraceHeaderKey::None, RecordFlag::OnPrimary};
+    data.UpdateDescription();
+    return data;
+}
+
 /// The model's traces as a stacked 2-D line where it is one.
 TestData Input(const Model& model, const Padding& padding)
 {
+    if (model.Offsets > 0)
+        return Gathers(model);
     TestData data = Build(model, padding);
     if (model.Stacked) {
         data.Change([&model](SeismicTrace& trace) {
@@ -2130,7 +2274,7 @@ QString LayFkZone(const TemporaryProject& project, std::pair<double, double> zon
 JobOutput RunRoad(const Row& row, const Model& model, bool padded = false)
 {
     TestJob job(model.Lines > 0 ? SurveyType::ThreeD : SurveyType::TwoD, [&model](SurveyRecord& survey) {
-        if (model.Stacked)
+        if (model.Stacked || model.Offsets > 0)
             survey.MidpointDimension = model.Spacing;
     });
     for (const int code : BuiltInSteps().Codes())
@@ -2144,7 +2288,7 @@ JobOutput RunRoad(const Row& row, const Model& model, bool padded = false)
         if (row.Road[i].first == ReadBack) {
             const QString written = QString("flow%1.sgy").arg(i);
             flow->Then<SbSeismicFile>({{"FileName", written}});
-            RequireCompleted(job.Run());
+            RequireCompleted(job.Run(row.Workers));
             flow = &job.NewFlow();
             flow->Then<SbSeismicFile>(With(settings, {{"FileName", written}}));
             continue;
@@ -2167,7 +2311,11 @@ JobOutput RunRoad(const Row& row, const Model& model, bool padded = false)
     }
     if (model.FkZone.first != model.FkZone.second)
         flow->Link<SbFKMute>({{"FileName", LayFkZone(job.Project, model.FkZone)}});
-    return RequireCompleted(job.Run());
+    JobOutput output = RequireCompleted(job.Run(row.Workers));
+    // The pre-stack migration hands its image out as one record, the records before it empty.
+    if (model.Offsets > 0)
+        std::erase_if(output.Records, [](const SeismicRecord& record) { return record.TraceCount() == 0; });
+    return output;
 }
 
 /// The most that the reading's traces of `own` lie from those of `padded`, cut back to the model's traces and
@@ -2496,8 +2644,10 @@ Model Moved(Model model, Move move)
     case Move::EventsLater:
         for (Event& event : model.Events) {
             event.Time *= 1.1;
+            // In a constant velocity, 10 % deeper.
             if (event.Depth > 0)
-                event.Depth = DepthOfTime(model, 1.1 * VerticalTime(model, event.Depth));
+                event.Depth = model.Gradient > 0 ? DepthOfTime(model, 1.1 * VerticalTime(model, event.Depth))
+                                                 : 1.1 * event.Depth;
         }
         break;
     }

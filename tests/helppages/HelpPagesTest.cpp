@@ -59,6 +59,7 @@
 #include "steps/raytracing/Sb2DParaxialRayTracing.h"
 #include "steps/raytracing/Sb2DPrestackDatuming.h"
 #include "steps/raytracing/SbTimeDepth.h"
+#include "steps/spectral/BandEnhancement.h"
 #include "steps/spectral/LagDistributions.h"
 #include "steps/spectral/SbFrequencySlice.h"
 #include "steps/spectral/SbShortTimeFourier.h"
@@ -1061,6 +1062,12 @@ constexpr const char* SemblanceFloorFigures =
     "a constant level of 0.1 comes out at 0.194, a 25 Hz sine of that peak at 0.109";
 
 const PageFigure Figures[] = {
+    {SbBandAid::Info, "SpectralAttributesSteps.html",
+     "At 9 harmonics and 4 passes, a reflectivity of 2 s through a 30 Hz Ricker wavelet with each sample "
+     "changed by up to a part in a million comes out more than 0.02 of its peak off, and the same trace with "
+     "500 ms of zeros either side, whose transform has another length, more than 0.05 off; at one pass of 9 "
+     "harmonics, or 4 passes of 2, neither reaches 0.001.",
+     "BandAid.ManyHarmonicsOverSeveralPassesFollowTheLeastChangeOfTheTrace"},
     {SbMcDynCrookedLineCcpBinning::Info, "MulticomponentSteps.html",
      "A trace with its source at 400 m and its receiver at 600 m along a straight line from 0 to 3000 m, at "
      "the defaults (a constant velocity of 2000 and a gamma of 2, locations 25 m apart from 1000 at the line's "
@@ -1145,9 +1152,10 @@ const PageFigure Figures[] = {
      "KirchhoffPreStackDepth.AReflectorComesOutZeroPhaseAtItsDepth"},
     {SbKirchhoffPreStackDepth::Info, "MigrationSteps.html",
      "where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, shots every 50 m "
-     "into split spreads of receivers every 25 m out to 750 m, their images stacked by CMP, image a 25 Hz plane "
-     "of 45 degrees through a level reflector's depth of 500 m 0.68 as high at 300 m as the level reflector, "
-     "and 1.19 as high at 600 m; one of 30 degrees, from 385 to 560 m, 0.84 to 1.06 as high.",
+     "into split spreads of receivers every 25 m out to 750 m, their images sorted by CMP and stacked by CMP "
+     "Stack, image a 25 Hz plane of 45 degrees through a level reflector's depth of 500 m 0.75 as high at 300 m "
+     "as the level reflector, and 1.13 as high at 600 m; one of 30 degrees, from 385 to 560 m, 0.93 to 1.01 as "
+     "high.",
      "PreStackDipsInVz.PlanesComeOutAtTheLevelsThatTheirPagesGive"},
     {Sb3DKirchhoffPreStackDepth::Info, "MigrationSteps.html",
      "over an area of receivers (of sources, in receiver gathers) by (-i&omega;)-1, 90 degrees; along a line of "
@@ -1155,10 +1163,10 @@ const PageFigure Figures[] = {
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {Sb3DKirchhoffPreStackDepth::Info, "MigrationSteps.html",
      "where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, shots every 50 m "
-     "along a line into split spreads of receivers every 25 m out to 750 m, their images stacked by CMP, image "
-     "a 25 Hz plane of 45 degrees, dipping along the line through a level reflector's depth of 500 m, 0.75 as "
-     "high at 300 m as the level reflector, and 1.38 as high at 600 m; one of 30 degrees, from 385 to 560 m, "
-     "0.94 to 1.15 as high.",
+     "along a line into split spreads of receivers every 25 m out to 750 m, their images sorted by CMP and "
+     "stacked by CMP Stack, image a 25 Hz plane of 45 degrees, dipping along the line through a level "
+     "reflector's depth of 500 m, 0.83 as high at 300 m as the level reflector, and 1.31 as high at 600 m; one "
+     "of 30 degrees, from 385 to 560 m, 1.04 to 1.10 as high.",
      "PreStackDipsInVz.PlanesComeOutAtTheLevelsThatTheirPagesGive"},
     {SbConstantVelocityPrestackMig::Info, "MigrationSteps.html",
      "in the panel of 2000 m/s, under a shot in the middle of a line of 97 receivers every 25 m, a 25 Hz "
@@ -1174,11 +1182,6 @@ const PageFigure Figures[] = {
      "576 ms.",
      "PreStackDipsInVz.PlanesComeOutAtTheLevelsThatTheirPagesGive"},
     {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
-     "a flat reflector of height 1 at 400 ms in 2000 m/s, a 25 Hz Ricker wavelet, comes out about 98 high from "
-     "gathers of 31 offsets from -300 to 300 m on a line of 81 or 161 CMPs, and about 345 high from 61 offsets "
-     "from -600 to 600 m on one of 80.",
-     "PreStackPspiMigration.AFlatReflectorComesOutZeroPhaseAtTheScaleThePageGives"},
-    {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
      "the level falls about as the cosine of the dip to the power 1.5:",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
@@ -1187,22 +1190,19 @@ const PageFigure Figures[] = {
      "MigrationStep of 1.",
      "PreStackPspiDips.PlanesComeOutAtTheLevelThatGatheringTheOffsetsGives"},
     {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
-     "at the default step of 10 samples the same planes come out 0.93, 0.68 and 0.45 as high there.",
+     "at the default step of 10 samples the same planes come out 0.93, 0.68 and 0.44 as high there.",
      "PreStackPspiDips.AStepOfTenSamplesLosesMoreOfASteepPlaneAsItsPageSays"},
     {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
      "Where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, from gathers 12.5 "
      "m apart of 61 offsets from -750 to 750 m, at the default step, a plane of 15 degrees comes out 0.91 to "
      "0.97 as high as a level reflector, in time or depth, one of 30 degrees 0.71 to 0.79 as high, and one of "
-     "45 degrees 0.36 to 0.47 as high, up to 12 ms (in depth 13.5 m) from its place and turned by up to 82 "
+     "45 degrees 0.36 to 0.47 as high, up to 12 ms (in depth 13.5 m) from its place and turned by up to 83 "
      "degrees.",
      "PreStackDipsInVz.PlanesComeOutAtTheLevelsThatTheirPagesGive"},
     {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
      "Gathering the offsets at zero half-offset turns a reflection's wavelet by 45 degrees, as a Kirchhoff "
      "summation along a line does;",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
-    {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
-     "A point diffractor, gathered along the line of CMPs as well, keeps about 45 degrees,",
-     "PreStackPspiMigration.AFlatReflectorComesOutZeroPhaseAtTheScaleThePageGives"},
     {SbTimeDepth::Info, "MigrationSteps.html", "3.6 % and 1.8 % shallow.",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {SbVspCalculateTraveltimes::Info, "VSPSteps.html",
@@ -1388,6 +1388,15 @@ const DialogPageFigure DialogPageFigures[] = {
      "With picks at the onset, 15 ms early, it leaves 0.50 to 0.71 of every multiple and peg-leg.",
      "WaveEqDemultiple.WhatPicksAtTheOnsetLeave"},
     {"waveequationdemultiple.html",
+     "The First Break Autopicker at its defaults, its card linked as the \"Seabottom Picking\", picks the "
+     "sea-bottom reflection 3 to 31 ms before its peak (up to 50 ms on the far traces of a line under 42 m of "
+     "water), a pick on every trace, on 120 lines drawn as below (from the seeds 1000 to 1029, 2000 to 2029, "
+     "3000 to 3029 and 4000 to 4029). Under 40 to 85 m of water, on 33 of them, most picks of a record then "
+     "lie before their offset over 1500 m/s and the step refuses the card; on the others, where the events "
+     "lie apart, it leaves up to 1.1 of a water-bottom multiple and of a peg-leg, and each primary apart from "
+     "the multiples keeps at least 0.8 of its energy (0.9 of its stack).",
+     "WaveEqDemultipleLines.WhatTheAutopickersPicksLeaveOnLinesDrawnAfresh"},
+    {"waveequationdemultiple.html",
      "On 600 m of water over 765 m at 1800 m/s, 715 m at 2200 m/s and 2800 m/s below (a water bottom that "
      "reflects 0.3, primaries of 0.3 and 0.25 at 1.65 and 2.3 s, 24 shots 25 m apart into 120 receivers 12.5 m "
      "apart from 100 m offset, 4 s at 4 ms, a 30 Hz Ricker wavelet, the multiples to the third order and the "
@@ -1459,9 +1468,32 @@ const DialogPageFigure DialogPageFigures[] = {
      "as 0.17 of its energy (0.43 of its stack) under 286 m of water, 0.28 under 146 m and 0.37 under 386 m, "
      "and the step leaves 0.075 of a peg-leg under 189 m and 0.18 of a water-bottom multiple under 71 m; over "
      "a floor dipping 2.6 degrees under 374 m a primary under a multiple keeps 0.084 of its energy (0.31 of "
-     "its stack), over one dipping 0.9 degrees under 149 m the step leaves all of the fourth multiple at the "
-     "record's end and a primary under a multiple keeps 0.69, and over one dipping 1.4 degrees under 78 m a "
-     "primary keeps 0.71 of its energy (0.849 of its stack).",
+     "its stack), over one dipping 0.9 degrees under 149 m a primary under a multiple keeps 0.69, and over "
+     "one dipping 1.4 degrees under 78 m a primary keeps 0.71 of its energy (0.849 of its stack).",
+     "WaveEqDemultipleLines.HoldsThePagesFiguresOnLinesDrawnAfresh"},
+    {"waveequationdemultiple.html",
+     "Of 1280 lines more, drawn the same way (from the seeds 720000 to 720079, 730000 to 730079, 740000 to"
+     " 740079, 750000 to 750079, 760000 to 760079, 770000 to 770079, 780000 to 780079, 790000 to 790079, "
+     "800000 to 800079, 810000 to 810079, 820000 to 820079, 830000 to 830079, 840000 to 840079, 850000 to "
+     "850079, 860000 to 860079 and 870000 to 870079), twenty-six do worse than that, and the tests keep "
+     "them. Nineteen lie over a flat floor: a primary keeps as little as 0.66 of its energy (0.81 of its "
+     "stack) under 319 m of water with one pick a record, where it lies within 15 ms of the first "
+     "multiple, a little under a quarter as strong, and 0.71 (0.85 of its stack) under 61 m; the step "
+     "leaves all of the third multiple under 89 m, 0.36 of the fourth under 136 m, 0.33 of the fourth "
+     "under 68 m and 0.26 of the second under 100 m, and 0.62 of a peg-leg under 189 m, 0.50 under 59 m, "
+     "0.27 under 87 m and 0.17 under 112 m. Over a floor dipping 0.07 degrees under 103 m a primary keeps "
+     "0.59 of its energy (0.78 of its stack). Six, all over a floor taken as dipping, do worse than any "
+     "other: where the fourth or fifth multiple, of strength 0.013 to 0.022, lies apart, the step leaves "
+     "29 times its energy under 92 m dipping 0.04 degrees, 16 times under 59 m dipping 0.3, 8.0 under 68 m"
+     " dipping 1.8 and 5.7 under 148 m dipping 3, events of its own; and over floors dipping 1.4 and 2.1 "
+     "degrees under 332 and 253 m, with one pick a record, a primary apart from the multiples keeps 0.34 "
+     "and 0.54 of its energy (0.59 and 0.74 of its stack). Apart from those six lines, no line drawn "
+     "afresh may do worse than this: a primary keeps at least 0.55 of its energy (0.75 of its stack); over"
+     " a flat floor one under a multiple keeps at least 0.12, and the step leaves at most 1.01 of a "
+     "water-bottom multiple's energy and 0.7 of a peg-leg's; over a dipping floor one under a multiple "
+     "keeps at least 0.08, and the step leaves at most 1.0 of a water-bottom multiple's energy with one "
+     "pick a record, 1.01 with picks on every trace, and 2.0 of a peg-leg's. A multiple whose paths come "
+     "within 10 ms of the record's end is not measured there.",
      "WaveEqDemultipleLines.HoldsThePagesFiguresOnLinesDrawnAfresh"},
 };
 

@@ -65,6 +65,15 @@ using testing::Not;
 namespace {
 
 constexpr int PatienceMs = 120'000;
+
+/// The seed of a test's random moments, printed: STEPBOARD_TEST_SEED draws a run's moments again.
+unsigned SeedOfTheRun()
+{
+    const QByteArray given = qgetenv("STEPBOARD_TEST_SEED");
+    const unsigned seed = given.isEmpty() ? std::random_device{}() : given.toUInt();
+    std::cout << "seed " << seed << " (STEPBOARD_TEST_SEED=" << seed << " draws it again)\n";
+    return seed;
+}
 /// A stop that comes between the pieces of a long record's work ends the job within this. Under a sanitizer
 /// every piece takes several times as long, though the record alone still takes far longer than the bound.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -1064,9 +1073,7 @@ TEST_F(OutputSafety, AReaderBesideARealTimeInputThatMakesItsDatasetHoldsEverySho
     const auto read = [&] { return ReadWholeShots(reading, ShotBytes); };
     const auto shotsIn = [&](const QByteArray& bytes) { return (bytes.size() - 3600) / ShotBytes; };
 
-    const unsigned seed = std::random_device{}();
-    std::cout << "seed " << seed << '\n';
-    std::mt19937 random(seed);
+    std::mt19937 random(SeedOfTheRun());
     QProcess acquisition;
     auto stop = qScopeGuard([&] {
         acquisition.kill();
@@ -1174,9 +1181,7 @@ TEST_F(OutputSafety, ASurveyGrownByEveryAppendReadsBesideItAndAtLastAsOneImportO
     const auto read = [&] { return ReadWholeShots(reading, ShotBytes); };
     const auto shotsIn = [&](const QByteArray& bytes) { return (bytes.size() - 3600) / ShotBytes; };
 
-    const unsigned seed = std::random_device{}();
-    std::cout << "seed " << seed << '\n';
-    std::mt19937 random(seed);
+    std::mt19937 random(SeedOfTheRun());
     // The shots in the order in which they were appended, for one import of them all: the traces of a tape,
     // or the field files that came in real time, as one real-time job gives them.
     QDir().mkpath(Seismic("Live"));

@@ -675,7 +675,7 @@ TEST_F(PlantedFile, EveryJobRunsRightOrRefusesNamingWhatStandsAtItsFilesNames)
 // every byte, and nothing outside is written.
 TEST_F(PlantedFile, ADatasetOnAPortMeetsEveryKindOfFileAtEveryNameBesideIt)
 {
-    std::mt19937 random(SeedOfTheRun());
+    std::mt19937 random = DrawsOfTheRun();
     const QString flow = Flow(Job::Port);
     std::vector<Companion> besideTheDataset = CompanionsWhere(
         [this](const Companion& companion) { return companion.Path.startsWith(Seismic("")); });

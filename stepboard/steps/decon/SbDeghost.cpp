@@ -168,7 +168,9 @@ bool SbDeghost::DesignFilters()
     for (const int index : m_liveTraces) {
         const SeismicTrace& trace = Input()[index];
         const TraceAxis axis = TraceAxis::Of(trace);
-        const int zeroOffsetStart = axis.SampleTowardFirst(DesignStart);
+        // At or before its time, so that a window from before a late trace's first sample starts at the
+        // same time on the trace with zeros in front.
+        const int zeroOffsetStart = axis.SampleAtOrBefore(DesignStart);
         const int start = ApplyMoveout
                               ? axis.HyperbolicArrival(zeroOffsetStart, trace.Header.Offset, MoveoutVelocity)
                               : zeroOffsetStart;

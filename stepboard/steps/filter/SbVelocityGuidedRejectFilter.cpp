@@ -1,5 +1,6 @@
 #include "steps/filter/SbVelocityGuidedRejectFilter.h"
 
+#include "base/RecordBudget.h"
 #include "numerics/CheckedConversion.h"
 #include "steps/kit/TraceAxis.h"
 #include "voklib/containers/Shifts.h"
@@ -19,7 +20,8 @@ const StepInfo SbVelocityGuidedRejectFilter::Info{
         "<p>Every live trace is delayed by the linear moveout of its offset to the time of the farthest "
         "before the filter runs across the traces, so the panel is as long as a trace and the moveout "
         "of the largest offset together. On a spread that grows with its traces the time grows with "
-        "their square (docs/performance.md gives the times of a shot of 1,000 and of 4,000 traces).</p>",
+        "their square (docs/performance.md gives the times of a shot of 1,000 and of 4,000 traces). A velocity so "
+        "low that the panel would take more memory than one record may is refused, naming the record.</p>",
     .SpansPanel = true,
 };
 
@@ -104,9 +106,15 @@ bool SbVelocityGuidedRejectFilter::Flatten(std::span<SeismicTrace* const> traces
 
     const auto rows = static_cast<int>(traces.size());
     const double columns = longestDelay + SamplesPerTrace() + 1;
-    if (!numerics::fits_integer(rows * columns))
-        return Refuse(
-            QString("ApparentVelocity is too low for the offsets of record %1").arg(CurrentRecordNumber()));
+    // The panel is held to one record's memory, as any record is.
+    const QString beyond =
+        numerics::fits_integer(rows * columns)
+            ? RecordBeyondBudget(rows, static_cast<qint64>(columns), "the traces delayed by it")
+            : QString("the traces delayed by it make a panel beyond the integers");
+    if (!beyond.isEmpty())
+        return Refuse(QString("ApparentVelocity is too low for the offsets of record %1: %2")
+                          .arg(CurrentRecordNumber())
+                          .arg(beyond));
 
     m_panel.assign(rows, numerics::truncate_to(columns), 0);
     m_delays.resize(rows);

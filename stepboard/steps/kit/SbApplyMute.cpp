@@ -67,6 +67,11 @@ int SbApplyMute::SampleAtVelocity(const SeismicTrace& trace) const
     return numerics::truncate_to(std::floor(TraceAxis::Of(trace).Position(arrival)));
 }
 
+int SbApplyMute::SampleAtTime(const SeismicTrace& trace, float milliseconds)
+{
+    return std::clamp(TraceAxis::Of(trace).SampleAtOrBefore(milliseconds), -1, trace.SampleCount());
+}
+
 void SbApplyMute::WarnOfTimesOutsideTheTraces(const KajCardData& card, const QString& what)
 {
     const TraceAxis axis = TraceAxis::Of(InputData());

@@ -50,6 +50,10 @@ protected:
     /// The sample at or before the time at which a wave of VelocityofMute reaches the trace, on the trace's
     /// own axis. It may lie outside the trace.
     int SampleAtVelocity(const SeismicTrace& trace) const;
+    /// The trace's sample at or before `milliseconds`, held to -1, which a time before the first sample
+    /// gives (a mute there reaches no sample), and the trace's sample count, which a time beyond the last
+    /// sample gives (a mute there reaches every sample).
+    static int SampleAtTime(const SeismicTrace& trace, float milliseconds);
     /// Warns, once for each card, of its rows whose times lie beyond the last sample of the input's traces
     /// (which a mute there mutes whole) or before the first (where it mutes nothing), naming the card's file
     /// and the first such line. `what` names the rows' times ("mute time").

@@ -137,18 +137,24 @@ bool SbSeismicFile::OpenThroughIndex(bool withinLimits)
     // The dataset that rebuilt the index goes first, with its order of every trace, so that a job never
     // holds two orders of the same dataset at once.
     CloseFile();
+    // A sort of the traces on the disk, which may take minutes, ends when the job is stopped; so does the
+    // sort of an index that holds no order of its own, which comes as it opens.
+    const auto ending = [this] { return IsJobEnding(); };
     if (withinLimits) {
         std::array<RangeLimit, SortLevelCount> limits{};
         std::ranges::transform(Levels, limits.begin(), &SortLevel::Limit);
-        m_dataset = std::make_unique<SegyData>(Console(), GetFileName(), limits, CreateSupergathers,
-                                               OverrideSort ? std::optional(SortKeys()) : std::nullopt);
+        m_dataset =
+            std::make_unique<SegyData>(Console(), GetFileName(), limits, CreateSupergathers,
+                                       OverrideSort ? std::optional(SortKeys()) : std::nullopt, ending);
     } else {
-        m_dataset = std::make_unique<SegyData>(Console(), GetFileName(), IndexMode::FullRead);
+        m_dataset = std::make_unique<SegyData>(Console(), GetFileName(), IndexMode::FullRead, ending);
     }
-    // A sort of the traces on the disk, which may take minutes, ends when the job is stopped.
-    m_dataset->AbortRequested = [this] { return IsJobEnding(); };
+    m_dataset->AbortRequested = ending;
     if (!m_dataset->IsValid()) {
         CloseFile();
+        // A stop ended the opening sort: the job ends stopped, and the index was left as it was.
+        if (IsJobEnding())
+            return false;
         return Console()->Fail(
             QString("seismic file %1 cannot be read through its index.").arg(Printable(GetFileName())), true);
     }

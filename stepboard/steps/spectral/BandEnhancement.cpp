@@ -20,6 +20,16 @@ const StepInfo SbBandAid::Info{
     .Summary = "Widens the band of every trace by adding its harmonics in the wavelet domain, each tapered "
                "around its own dominant frequency.",
     .MultiThread = true,
+    .Details =
+        "<p>Each pass adds the trace's harmonics at gains that grow with their order, each tapered around the "
+        "scale at which it is strongest at each time, and the next pass takes the harmonics of that sum: a "
+        "change of the trace far too small to see can tip a time's strongest scale to its neighbour, and many "
+        "harmonics over several passes carry that into the output. At 9 harmonics and 4 passes, a reflectivity "
+        "of 2 s through a 30 Hz Ricker wavelet with each sample changed by up to a part in a million comes out "
+        "more than 0.02 of its peak off, and the same trace with 500 ms of zeros either side, whose transform "
+        "has another length, more than 0.05 off; at one pass of 9 harmonics, or 4 passes of 2, neither reaches "
+        "0.001. So at many harmonics over several passes a record's output differs from that of the record "
+        "padded with zeros.</p>",
     .SpansPanel = true,
 };
 

@@ -146,8 +146,9 @@ bool SbApplyEarlyMute::ProcessRecord()
 {
     const std::vector<SeismicPick> picks = PicksOfRecord();
     // The mute zone runs from 0 ms, so that its ramp has the same room on a trace that starts later or
-    // earlier, and may begin before the trace's first sample. A mute that ends before the first sample
-    // leaves the trace as it is: its ramp, which ends at the mute sample, lies wholly before the trace.
+    // earlier, and may begin before the trace's first sample.
+    // A mute that ends before the trace's first sample has its ramp before it too, and leaves the trace
+    // whole, as it leaves the trace's samples after the first of a trace that starts earlier.
     for (SeismicTrace& trace : Output()) {
         const int mute = MuteSample(trace, picks);
         trace.Header.EarlyMuteTime = std::max(mute, 0);
@@ -166,22 +167,19 @@ std::vector<SeismicPick> SbApplyEarlyMute::PicksOfRecord() const
 
 int SbApplyEarlyMute::MuteSample(const SeismicTrace& trace, std::span<const SeismicPick> picks) const
 {
-    // A mute beyond the trace mutes it whole; one before it is BeforeTheTrace.
-    const auto held = [&trace](qint64 sample) {
-        return static_cast<int>(std::clamp<qint64>(sample, BeforeTheTrace, trace.SampleCount()));
-    };
-    const TraceAxis axis = TraceAxis::Of(trace);
     if (UsesVelocity)
-        return held(SampleAtVelocity(trace));
+        return std::clamp(SampleAtVelocity(trace), -1, trace.SampleCount());
     if (m_mutes)
-        return held(axis.SampleAtOrBefore(m_mutes->MuteTimeAtTrace(trace, InputData().Dimension)));
+        return SampleAtTime(trace, m_mutes->MuteTimeAtTrace(trace, InputData().Dimension));
     if (UseHeader)
-        return held(axis.SampleAtOrBefore(trace.HeaderValueFloat(MuteHeader)));
+        return SampleAtTime(trace, trace.HeaderValueFloat(MuteHeader));
     if (picks.empty())
-        return 0;
+        return -1;
 
-    const qint64 picked = axis.SampleTowardFirst(PickTimeAt(trace, picks, InputData().SortKeys));
-    return held(picked + SampleShift(trace));
+    const qint64 picked =
+        TraceAxis::Of(trace).SampleTowardFirst(PickTimeAt(trace, picks, InputData().SortKeys));
+    // A pick beyond the trace mutes it whole, and one before it none of it.
+    return static_cast<int>(std::clamp<qint64>(picked + SampleShift(trace), -1, trace.SampleCount()));
 }
 
 // Linear over the dataset's absolute offsets or, for VSP picks, its depths.

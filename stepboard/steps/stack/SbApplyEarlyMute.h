@@ -38,9 +38,7 @@ private:
     bool LoadCards();
     void WarnOfSortKeys(EarlyMuteCard& card);
     std::vector<SeismicPick> PicksOfRecord() const;
-    /// What a mute that ends before the trace's first sample gives as its sample.
-    static constexpr int BeforeTheTrace = -1;
-    /// The sample at which the trace's mute ends, held to the sample count, or BeforeTheTrace.
+    /// The last muted sample, -1 where the mute ends before the trace, the sample count past its end.
     int MuteSample(const SeismicTrace& trace, std::span<const SeismicPick> picks) const;
     int SampleShift(const SeismicTrace& trace) const;
 

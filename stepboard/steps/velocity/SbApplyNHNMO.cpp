@@ -8,7 +8,10 @@ const StepInfo SbApplyNHNMO::Info{
     .MultiThread = true,
     .Details =
         "<p>The moveout counts each sample's time on the trace's own axis. Samples before 0 ms have no "
-        "moveout and are left at 0.</p>",
+        "moveout and are left at 0.</p>"
+        "<p>Where the stretch nears its limit over many samples, as at a limit of a few percent at long "
+        "offsets, or at a large eta and a low velocity, the foot of the stretch mute may lie a sample earlier "
+        "or later on a record that starts at another time, as the moveout times are rounded.</p>",
 };
 
 void SbApplyNHNMO::Describe(ParameterTable& table)

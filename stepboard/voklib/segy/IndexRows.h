@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -63,8 +64,9 @@ public:
     int ColumnCount() const { return m_columnCount; }
     int RowCount() const { return m_rowCount; }
 
-    /// The file that the rows are read from, if they are.
-    const QFile* File() const { return m_file.get(); }
+    /// The file that the rows are read from, if they are and it holds them as they stand: none once some of
+    /// them have been changed apart (Change).
+    const QFile* File() const { return m_changed.empty() ? m_file.get() : nullptr; }
     /// Whether the rows are in memory in one block, where they can be changed.
     bool IsHeld() const { return !m_file && m_blocks.empty(); }
     /// Reads the rows into memory, if they are not there. After a failure nothing has changed.
@@ -78,6 +80,16 @@ public:
     std::span<const double> Row(int trace, std::span<double> buffer) const;
     /// A copy of row `trace`; empty if it cannot be read.
     std::vector<double> Row(int trace) const;
+    /// The rows `traces` (ascending, each once), read in runs as they lie: nothing if one cannot be read.
+    std::optional<TraceHeadersList> RowsOf(std::span<const int> traces) const;
+
+    /// Gives the rows `traces` (ascending, each once) the values of the rows of `values`, in memory alone.
+    /// Rows that are not held keep only those changed apart from the others, which stay where they are: a
+    /// file that the rows are read from does not change. Rows changed earlier and not given keep their
+    /// change.
+    void Change(std::span<const int> traces, const TraceHeadersList& values);
+    /// How many rows are kept changed apart from the others.
+    int ChangedRowCount() const { return static_cast<int>(m_changed.size()); }
 
     /// Gives `take` the rows in file order, a block at a time: the first row of the block and the block's
     /// values, row after row. False if a block cannot be read or `take` gives false.
@@ -91,13 +103,19 @@ public:
 
 private:
     bool ReadCells(qint64 firstCell, std::span<double> values) const;
+    /// Whether a row from `first` up to `end` has been changed apart.
+    bool ChangesAnyOf(int first, int end) const;
+    /// Lays the rows changed apart over `values`, the rows from `first` on.
+    void LayChangesOver(int first, std::span<double> values) const;
     int RowsPerBlock() const { return std::max(1, index_cells::PerBlock / std::max(1, m_columnCount)); }
 
     TraceHeadersList m_held;
     std::vector<TraceHeadersList> m_blocks;
     std::vector<int> m_blockStarts; ///< The first row of each block.
     std::shared_ptr<const QFile> m_file;
-    std::vector<FilePart> m_parts; ///< Of rows in a file, in the order of their rows.
+    std::vector<FilePart> m_parts;  ///< Of rows in a file, in the order of their rows.
+    std::vector<int> m_changed;     ///< The rows changed apart, ascending,
+    TraceHeadersList m_changedRows; ///< and their values, in that order.
     int m_columnCount = 0;
     int m_rowCount = 0;
 };

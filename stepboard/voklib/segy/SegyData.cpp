@@ -94,16 +94,19 @@ SegyData::SegyData(VokConsole* console, const QString& path, OpenMode mode, cons
     m_valid = CheckOpenMode(path, mode, false) && OpenDevice(path, mode) && ReadHeaders();
 }
 
-SegyData::SegyData(VokConsole* console, const QString& path, IndexMode mode) : SegyData(console, SegyFormat())
+SegyData::SegyData(VokConsole* console, const QString& path, IndexMode mode, AbortTest abortRequested)
+    : SegyData(console, SegyFormat())
 {
+    AbortRequested = std::move(abortRequested);
     m_valid = OpenThroughIndex(path, OpenMode::Read, mode);
 }
 
 SegyData::SegyData(VokConsole* console, const QString& path,
                    const std::array<RangeLimit, SortLevelCount>& limits, bool supergathers,
-                   std::optional<DataSortKeys> order)
+                   std::optional<DataSortKeys> order, AbortTest abortRequested)
     : SegyData(console, SegyFormat())
 {
+    AbortRequested = std::move(abortRequested);
     RangeLimits = limits;
     CreateSupergathers = supergathers;
     m_openingOrder = order;

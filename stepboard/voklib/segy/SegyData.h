@@ -62,14 +62,18 @@ public:
 
     /// Opens a file without its index, as one record. `mode` is Read or Update.
     SegyData(VokConsole* console, const QString& path, OpenMode mode, const SegyFormat& format);
-    /// Opens a file through its index, which brings the format and the description.
-    SegyData(VokConsole* console, const QString& path, IndexMode mode);
+    /// Opens a file through its index, which brings the format and the description. An index that holds no
+    /// order of its own is sorted as it opens, and that sort ends where `abortRequested`, kept as
+    /// AbortRequested, says yes: the dataset is then not valid, and nothing was said of it.
+    SegyData(VokConsole* console, const QString& path, IndexMode mode, AbortTest abortRequested = {});
     /// Opens a file through its index for a read in the index's order, or in `order` where one is given,
     /// that ApplyRangeLimits then selects from by `limits`, with `supergathers` as CreateSupergathers: an
     /// index that holds no order of its own sorts, as SetSortKeysWithinLimits, only the traces that the
-    /// limits can pass, and only once (SortedOnOpening).
+    /// limits can pass, and only once (SortedOnOpening). That sort ends where `abortRequested`, kept as
+    /// AbortRequested, says yes: the dataset is then not valid, and nothing was said of it.
     SegyData(VokConsole* console, const QString& path, const std::array<RangeLimit, SortLevelCount>& limits,
-             bool supergathers, std::optional<DataSortKeys> order = std::nullopt);
+             bool supergathers, std::optional<DataSortKeys> order = std::nullopt,
+             AbortTest abortRequested = {});
     /// Whether the open sorted the rows, of an index that holds no order of its own, by the order that it
     /// was given within its limits: a SetSortKeysWithinLimits by those keys would sort them again the same.
     bool SortedOnOpening() const { return m_sortedOnOpening; }

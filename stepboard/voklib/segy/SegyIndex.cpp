@@ -973,6 +973,9 @@ bool SegyIndex::SortTracesKept(DataSortKeys keys, const KeepsTrace& keeps)
         return false;
     if (!order)
         return WarnOfUnreadableRows();
+    // The job is ending; it says so itself.
+    if (order->GaveUp())
+        return false;
     m_dataset.SortKeys = keys;
     if (!order->Sort())
         return FailToSort(*order);
@@ -1023,24 +1026,49 @@ void SegyIndex::BuildRecords()
 
 bool SegyIndex::FormSupergathers(bool keepsPartial)
 {
-    // The values change here, in the rows too, which are all brought into memory for it anyway.
-    if (!SortFileOrder() || (!(keepsPartial && m_order.IsPartial()) && !TakeWholeOrder()) || !HoldRows() ||
-        !m_order.HoldValues())
+    // The values change here, in the order and in the rows of its traces. A whole order brings every row
+    // into memory for it; an order of some traces changes their rows alone, which are kept apart from the
+    // others, so that the read holds what it returns.
+    const bool ofSomeTraces = keepsPartial && m_order.IsPartial();
+    if (!SortFileOrder() || (!ofSomeTraces && (!TakeWholeOrder() || !HoldRows())) || !m_order.HoldValues())
         return false;
     ForgetOrder();
     const DataSortKeys keys = m_dataset.SortKeys;
     const int levelCount = SupergatherLevelCount(keys);
+    std::vector<int> snappedLevels;
     for (int level = 0; level < levelCount; ++level) {
-        const RangeLimit& limit = m_dataset.RangeLimits[level];
-        const TraceHeaderKey key = keys.Keys()[level];
-        if (limit.GroupSize <= 1 || key == TraceHeaderKey::None)
-            continue;
+        if (m_dataset.RangeLimits[level].GroupSize > 1 && keys.Keys()[level] != TraceHeaderKey::None)
+            snappedLevels.push_back(level);
+    }
+    const auto snap = [&](int trace, std::span<double> row) {
+        for (const int level : snappedLevels) {
+            const double snapped =
+                m_dataset.RangeLimits[level].SnapToGroup(m_order.Value(trace, level).value_or(0.0));
+            m_order.SetValue(trace, level, snapped);
+            Keys().SetValue(row, keys.Keys()[level], snapped);
+        }
+    };
+    if (Rows().IsHeld()) {
         for (int position = 0; position < m_order.TraceCount(); ++position) {
             const int trace = m_order.TraceAt(position);
-            const double snapped = limit.SnapToGroup(m_order.Value(trace, level).value_or(0.0));
-            m_order.SetValue(trace, level, snapped);
-            Keys().SetValue(Rows().Held().Row(trace), key, snapped);
+            snap(trace, Rows().Held().Row(trace));
         }
+    } else if (!snappedLevels.empty()) {
+        std::vector<int> traces(static_cast<std::size_t>(m_order.TraceCount()));
+        for (int position = 0; position < m_order.TraceCount(); ++position)
+            traces[static_cast<std::size_t>(position)] = m_order.TraceAt(position);
+        std::ranges::sort(traces);
+        std::optional<TraceHeadersList> rows;
+        if (!WithRows(m_dataset.Console(), "FormSupergathers", [&] {
+                rows = Rows().RowsOf(traces);
+                return true;
+            }))
+            return false;
+        if (!rows)
+            return WarnOfUnreadableRows();
+        for (std::size_t place = 0; place < traces.size(); ++place)
+            snap(traces[place], rows->Row(static_cast<int>(place)));
+        Rows().Change(traces, *rows);
     }
     m_order.SetScratch(Scratch());
     if (!m_order.SortStably(levelCount))

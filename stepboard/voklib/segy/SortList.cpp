@@ -118,7 +118,13 @@ std::optional<SortList> SortList::Of(DataSortKeys keys, const TraceHeaderKeyMap&
     const int levelCount = list.m_levelCount;
     const std::span<const std::optional<int>> levelColumns = std::span(list.m_columns).first(levelCount);
     std::size_t next = 0;
+    // Each block of a large index takes a while to read, and the list of few traces that follows little:
+    // a stop is heard here too.
     const bool read = rows.ForEachBlock([&](int first, std::span<const double> block) {
+        if (list.m_scratch.GivesUp && list.m_scratch.GivesUp()) {
+            list.m_gaveUp = true;
+            return false;
+        }
         return ForRowsOfBlock(first, block, columnCount, rows.RowCount(), nullptr, next,
                               [&](int trace, std::span<const double> row) {
                                   std::array<double, SortLevelCount> values{};
@@ -135,6 +141,10 @@ std::optional<SortList> SortList::Of(DataSortKeys keys, const TraceHeaderKeyMap&
                                   return true;
                               });
     });
+    if (list.m_gaveUp) {
+        list.m_kept.clear();
+        return list;
+    }
     if (!read)
         return std::nullopt;
     list.m_traces.resize(list.m_kept.size());

@@ -107,7 +107,8 @@ public:
     explicit SortList(int traceCount, SortScratch scratch = {});
     /// Of those traces of `rows` whose values by `keys` `keeps` accepts, in file order, with no records
     /// yet: the list holds, sorts and cuts only them, so that it costs what they take, not what the rows
-    /// do. Nothing if the rows cannot be read.
+    /// do. Nothing if the rows cannot be read; an empty list that GaveUp where the scratch's GivesUp said
+    /// yes as the rows were read.
     static std::optional<SortList> Of(DataSortKeys keys, const TraceHeaderKeyMap& columns,
                                       const IndexRows& rows, const KeepsTrace& keeps,
                                       SortScratch scratch = {});

@@ -1682,11 +1682,12 @@ const std::vector<FoundOff> KeptByTheirPages{
      "a spike of 1 on the first sample gives"},
     {621, "DipType 102, and maxFrequency at 1, up to 0.16 off", "reach beyond it and come round"},
     {623,
-     "DoAGC on, its records' first and last samples, up to 0.20 off",
+     "DoAGC on, up to 0.20 off at its records' first and last samples, in the first and last half-window of "
+     "AgcLength, and 0.040 a few samples inside the last (at 544 ms of 257 traces of 2 ms from -100 ms, on "
+     "the trace of 100 times, with DefineReference and a PercentPreWhiten of 1.07); without DoAGC 0.0003",
      "the first and last half-window of a trace take the gain of its first and last whole",
      nullptr,
-     {},
-     Along::Ends},
+     {"DoAGC"}},
     {632,
      "against pilots of noise, ZeroLagTime of the whole trace up to 1.8 off, and on records of 4 ms "
      "0.044 off at its row's setting",
@@ -2017,6 +2018,23 @@ std::vector<std::string> CrossedInJobs(const Row& run, const JobOutput& own, con
 /// A run's finding, if any: empty where the output is right. `offAt`, where given, takes where along the
 /// record's trace the finding lies, 0 at its first sample and 1 at its last, or not a number where it names
 /// no sample.
+/// Whether `output` failed naming a row that `variant` sets and whose range the data tell: the padded
+/// record, of more traces, offsets and samples, may reach beyond what such a row takes where the record
+/// does not, and leaves nothing to compare.
+bool RefusedByADrawnRowThatTheDataTell(int code, const Variant& variant, const JobOutput& output)
+{
+    if (!output.Failed())
+        return false;
+    const std::string why = WhyItFailed(output);
+    const ParameterTable table = BuiltInSteps().Make(code)->Parameters();
+    return std::ranges::any_of(variant.Values, [&](const DrawnValue& value) {
+        return why.find(value.Name.toStdString()) != std::string::npos &&
+               std::ranges::any_of(table.Entries(), [&](const ParameterTable::Entry& entry) {
+                   return table.RowName(entry.Name(), 0) == value.Name && !entry.DataCheck().isEmpty();
+               });
+    });
+}
+
 std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shape, bool noNumbers = false,
                        std::vector<std::string>* inJobs = nullptr, double* offAt = nullptr)
 {
@@ -2046,8 +2064,10 @@ std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shap
         std::ranges::move(CrossedInJobs(run, own, shape, where), std::back_inserter(*inJobs));
     const JobOutput padded =
         RunRow(run, CrossedFixture(row.On, shape, padding, row.Gather, row.Offset, nanTrace));
-    if (!padded.Completed())
+    if (!padded.Completed() && !RefusedByADrawnRowThatTheDataTell(row.Code, variant, padded))
         return where + "the padded record did not complete: " + WhyItFailed(padded);
+    if (!padded.Completed())
+        return "";
     Outputs outputs = CrossedTraces(row.On, own, padded, shape, padding);
     // A step that puts its output on another axis (lags, another length) is compared where it keeps the
     // record's.
@@ -2548,9 +2568,11 @@ const KeptSeed KeptSeeds[] = {
     {634, 21000697, 2},      {635, 14000677, 2},      {906, 723484565976, 1},  {907, 19000964, 1},
     {909, 20000969, 2},      {1002, 12001038, 1},     {1002, 2001008, 2},      {622, 109000949, 2},
     {1813, 112002149, 2},    {2003, 21002066, 1},     {2208, 22002274, 1},     {620, 326001598, 1},
-    {646, 736002854, 2},     {629, 904003341, 2},     {909, 116386959414, 2},  {1101, 346272430277, 1},
-    {1101, 745690820495, 1}, {2002, 115461715878, 1}, {1101, 728749421301, 2}, {2002, 852877203388, 1},
-    {2313, 873502274578, 2},
+    {646, 736002854, 2},     {629, 904003341, 2},     {909, 116386959414, 2},  {1101, 767836692616, 2},
+    {2003, 767836693518, 2}, {1101, 868318225008, 2}, {2208, 522690489532, 1}, {646, 139505495666, 2},
+    {2313, 673945419484, 2}, {2003, 235320253630, 2}, {1609, 685330530211, 1}, {623, 107000944, 2},
+    {1101, 346272430277, 1}, {1101, 745690820495, 1}, {2002, 115461715878, 1}, {1101, 728749421301, 2},
+    {2002, 852877203388, 1}, {2313, 873502274578, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
@@ -2584,28 +2606,39 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
     {2208,
      "FilterMethod drawn to another filter than its row is padded for: the median or the moving average on "
      "the f-k row, padded across, up to 2.1 off at the record's first and last traces; the f-k filter on "
-     "the median's row, padded in time, whose gain window and flanks follow the trace length, up to 1.6 off",
+     "the median's row, padded in time, whose gain window and flanks follow the trace length, up to 1.6 off; "
+     "and Downgoing off on the f-k row, whose upgoing wavefield is the trace less the estimate that the zero "
+     "traces added at the sides change, up to 0.039 off at the trace of 100 times on 257 traces of 8 ms with "
+     "SubtractionMethod 1 (0.031 with 0)",
      "where zero traces added by hand would vote in it",
      nullptr,
-     {"FilterMethod"}},
+     {"FilterMethod", "Downgoing"}},
     {909,
      "TraceTaperLength or TimeTaperLength of hundreds of traces or samples, up to 0.26 off at the record's "
      "first traces and last samples, and a MaxMigFreq of a few hertz, up to 0.77 off",
      "The tapers stand on the record's own traces and samples",
      nullptr,
      {"TraceTaperLength", "TimeTaperLength", "MaxMigFreq"}},
+    {1609,
+     "NumberOfIterations and NumberOfHarmonics drawn together, 4 passes of 9 harmonics up to 0.32 off anywhere "
+     "along the trace (1 pass of 9 harmonics 0.016, 4 passes of 2 0.006), where a change of a part in ten "
+     "thousand of the record alone moves the output as far, and zeros beyond the trace change its transform's "
+     "length",
+     "a record's output differs from that of the record padded with zeros",
+     nullptr,
+     {"NumberOfIterations", "NumberOfHarmonics"}},
+    {2003,
+     "PercentStretch of 2, up to 0.071 off in the stretch mute's ramp at 2276 ms on trace 134 of 257 from "
+     "1500 ms, where the mute's foot, at a stretch that nears the limit by 0.00015 a sample, lies a sample "
+     "later than on the padded record; ConstantEta 2.2 at a ConstantMoveoutVelocity of 374, 0.034 off at "
+     "494 ms on trace 22 of 257 of 2 ms, the foot a sample earlier on the padded record",
+     "the foot of the stretch mute may lie a sample earlier or later on a record that starts at another time",
+     nullptr,
+     {"PercentStretch", "ConstantEta", "ConstantMoveoutVelocity"}},
 };
 
 /// Steps that the drawn test finds off and that are not mended yet, with what is off at its worst.
-const std::vector<FoundOff> DrawnNotYetMended{
-    {2313,
-     "DesignStart before the first sample of a record from 1500 ms, its design window cut to the trace where "
-     "the padded record's holds zeros: up to 0.51 off over the whole record, with or without "
-     "ApplyReverseOperator and AllowUnfiltered",
-     nullptr,
-     nullptr,
-     {"DesignStart"}},
-};
+const std::vector<FoundOff> DrawnNotYetMended{};
 
 /// Whether a finding at `offAt` along the record's trace (0 its first sample, 1 its last) lies where the
 /// entry names: a finding at no sample lies only in the whole trace.

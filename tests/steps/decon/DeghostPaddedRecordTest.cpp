@@ -84,3 +84,17 @@ TEST(Deghost, DesignWindowsCutByTheTracesEndsWeighAsOnTheGatherPaddedByHand)
             ExpectAsPadded(own, RunStep<SbDeghost>(PanelRecord(shape, padding)), shape, padding);
     }
 }
+
+// A design window that starts part of a sample before a late trace's first sample starts at the time of the
+// sample before it, as on the trace with zeros in front, and not at the sample after.
+TEST(Deghost, ADesignWindowFromJustBeforeALateTraceStartsAtItsTimeAsOnTheRecordPaddedBefore)
+{
+    const PanelRecordShape shape{.Traces = 96, .Samples = 500, .Interval = 2, .Gather = true, .Start = 1500};
+    const RecordPadding padding = PaddingOf(shape, 0, 250, 0);
+    for (const double start : {1493.0, 1495.5}) {
+        SCOPED_TRACE(start);
+        const Settings settings{{"DesignStart", start}};
+        ExpectAsPadded(RunStep<SbDeghost>(PanelRecord(shape), settings),
+                       RunStep<SbDeghost>(PanelRecord(shape, padding), settings), shape, padding);
+    }
+}

@@ -122,6 +122,10 @@ TEST(VelocityGuidedFilters, UnusableParametersAreRefused)
          "LowCutFrequency must be at least 0, and at most the input's Nyquist frequency, not -1"},
         {TryStep<RejectFilter>(Whistle(), {{"ApparentVelocity", 0}}), "must be above 0"},
         {TryStep<RejectFilter>(Whistle(), {{"ApparentVelocity", 1e-6}}), "too low for the offsets"},
+        // A panel that integers count, but that would take gigabytes for two traces.
+        {TryStep<RejectFilter>(Whistle(), {{"ApparentVelocity", 1e-3}}),
+         "ApparentVelocity is too low for the offsets of record 1: the traces delayed by it make a record of 2 "
+         "traces of "},
         {TryStep<RejectFilter>(Whistle(), {{"PcentNyq", 100}}),
          "PcentNyq must be above 0, and below 100, not 100"},
     };

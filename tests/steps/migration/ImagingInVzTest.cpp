@@ -18,7 +18,9 @@
 #include "steps/migration/SbPSPIMigration.h"
 #include "steps/migration/SbPhaseShftMig.h"
 #include "steps/migration/SbStoltMigration.h"
+#include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/spectral/SbFrequencySlice.h"
+#include "steps/stack/SbStackCmp.h"
 #include "support/cards/CardFiles.h"
 
 #include <gmock/gmock.h>
@@ -491,6 +493,34 @@ JobOutput StackedImages(JobOutput images, const std::function<bool(const TraceHe
     return images;
 }
 
+/// The shots' images of the job's flow as a user's road stacks them: written, read back by CMP line and CMP
+/// location with a record at each CMP, and put through CMP Stack; laid out as a line of the CMPs' traces,
+/// zeros where no image reached.
+JobOutput StackedByCmp(TestJob& job)
+{
+    using enum TraceHeaderKey;
+    job.Flow.Then<SbSeismicFile>({{"FileName", "images.sgy"}});
+    RequireCompleted(job.Run(4));
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", "images.sgy"},
+                              {"OverrideSort", true},
+                              {"PrimarySortKey", CmpLine},
+                              {"SecondarySortKey", CmpLocation},
+                              {"RecordKey", RecordFlag::OnSecondary}})
+        .Then<SbStackCmp>();
+    JobOutput stack = RequireCompleted(job.Run(4));
+    TestData line = StackedLine(Traces, Spacing, stack.Description.SamplesPerTrace,
+                                stack.Description.SampleInterval, [](int, double) { return 0.0; });
+    for (const SeismicRecord& record : stack.Records)
+        for (const SeismicTrace& trace : record) {
+            const int cmp = static_cast<int>(std::lround(trace.Header.CmpLocation)) - 1;
+            std::ranges::copy(trace.Samples(), line.Records[0][cmp].Samples().begin());
+        }
+    stack.Records = std::move(line.Records);
+    stack.Description = line.Description;
+    return stack;
+}
+
 struct PreStackImaging
 {
     int Code;
@@ -509,7 +539,7 @@ JobOutput PreStackTime(const Model& model, Settings settings)
     settings.push_back({"MigrateZeros", true});
     job.Input(Shots(model)).Then<SbKirchhoffPreStack>(settings);
     job.Flow.Link<SbVelocityFunction>({{"FileName", job.Project.Write("Auxiliary/v.txt", GradientCard())}});
-    return StackedImages(RequireCompleted(job.Run(4)));
+    return StackedByCmp(job);
 }
 
 /// The depth image every DepthInterval m, to 1 km.
@@ -542,7 +572,7 @@ JobOutput PreStackDepth(const Model& model)
         .Then<SbKirchhoffPreStackDepth>(
             {{"FirstDepth", 0}, {"DepthIncrement", DepthInterval}, {"LastDepth", 996}});
     LinkDepthTables(job, GradientTables(TableKind::Sources), GradientTables(TableKind::Receivers));
-    return StackedImages(RequireCompleted(job.Run(4)));
+    return StackedByCmp(job);
 }
 
 /// The shots as a 3-D survey's, on the middle one of three lines 25 m apart (CMP, source and receiver line 2
@@ -603,7 +633,7 @@ JobOutput PreStackDepth3D(const Model& model)
     SaveDataset(job.Project, "receivers.sgy", GradientCubeTables(TableKind::Receivers));
     job.Flow.Link<SbSeismicFile>({{"FileName", "sources.sgy"}});
     job.Flow.Link<SbSeismicFile>({{"FileName", "receivers.sgy"}});
-    return StackedImages(RequireCompleted(job.Run(4)));
+    return StackedByCmp(job);
 }
 
 /// The panel of the RMS velocity of the gradient at the flat reflector's vertical time, among three 100 m/s
@@ -664,15 +694,13 @@ TestData CmpSlices(const Model& model)
     return slices;
 }
 
-/// The pre-stack PSPI migration's image, the one record that holds it.
+/// The pre-stack PSPI migration's image at the step's default band, the one record that holds it.
 JobOutput PreStackPspi(const Model& model, const Settings& image)
 {
     TestJob job(SurveyType::TwoD, [](SurveyRecord& survey) { survey.MidpointDimension = Spacing; });
     Settings settings = image;
-    for (const Setting& setting : Settings{{"HighCutFrequency", 60},
-                                           {"HighPassFrequency", 50},
-                                           {"UseConstantVelocity", false},
-                                           {"UseAuxiliaryVelocityField", true}})
+    for (const Setting& setting :
+         Settings{{"UseConstantVelocity", false}, {"UseAuxiliaryVelocityField", true}})
         settings.push_back(setting);
     job.Input(CmpSlices(model)).Then<Sb2DPreStackPSPIMigration>(settings);
     job.Flow.Link<SbVelocityFunction>({{"FileName", job.Project.Write("Auxiliary/v.txt", GradientCard())}});
@@ -683,9 +711,9 @@ JobOutput PreStackPspi(const Model& model, const Settings& image)
 
 const PreStackImaging PreStackSteps[] = {
     // Its page: the image is the plain sum, whose level grows with depth; a plane of 45 degrees from 300 to
-    // 600 m deep comes out 0.68 to 1.19 as high as the level reflector at 500 m.
+    // 600 m deep comes out 0.75 to 1.13 as high as the level reflector at 500 m.
     {914, "KirchhoffPreStackDepth", PreStackDepth, [](double depth) { return depth; }, 30},
-    // Its page: so does its level, more steeply; a plane of 45 degrees comes out 0.75 to 1.38 as high.
+    // Its page: so does its level, more steeply; a plane of 45 degrees comes out 0.83 to 1.31 as high.
     // Its page: a dipping plane comes out weaker than a level one, about as the square of its dip's cosine:
     // one of 30 degrees at 0.70 to 0.79 of the level reflector's height.
     // Its page: a panel holds one velocity, and its weights fall with time; a plane of 30 degrees through the
@@ -820,17 +848,17 @@ TEST(PreStackDipsInVz, PlanesComeOutAtTheLevelsThatTheirPagesGive)
     };
     const std::vector<std::string> pspi = {"PspiPreStackTime", "PspiPreStackDepth"};
     const Case cases[] = {
-        {{"KirchhoffPreStackDepth"}, 45, 0.68, 1.19},
-        {{"KirchhoffPreStackDepth"}, 30, 0.84, 1.06},
-        {{"KirchhoffPreStackDepth3D"}, 45, 0.75, 1.38},
-        {{"KirchhoffPreStackDepth3D"}, 30, 0.94, 1.15},
+        {{"KirchhoffPreStackDepth"}, 45, 0.75, 1.13},
+        {{"KirchhoffPreStackDepth"}, 30, 0.93, 1.01},
+        {{"KirchhoffPreStackDepth3D"}, 45, 0.83, 1.31},
+        {{"KirchhoffPreStackDepth3D"}, 30, 1.04, 1.10},
         {{"ConstantVelocityPreStack"}, 15, 0.89, 1.07, 1.2, 6, 0.05},
         // 0.77 and 4 ms late at 406 ms, where the plane lies shallowest.
         {{"ConstantVelocityPreStack"}, 30, 0.77, 1.27, 4},
         {pspi, 15, 0.91, 0.97},
         {pspi, 30, 0.71, 0.79},
         {pspi, 45, 0.36, 0.47},
-        {{"PspiPreStackTime"}, 45, -1, -1, 12, 82},
+        {{"PspiPreStackTime"}, 45, -1, -1, 12, 83},
         {{"PspiPreStackDepth"}, 45, -1, -1, 13.5, -1, 0.05},
     };
     std::map<std::string, double> levels; // the level reflector's height, by step

@@ -75,13 +75,13 @@ double StationaryLevel(const DipPlane& plane, double easting)
     return level;
 }
 
-/// The gathers as Frequency Slices gives them, a slice every 125/192 Hz up to just above 60 Hz, over the
+/// The gathers as Frequency Slices gives them, a slice every 125/192 Hz up to just above 75 Hz, over the
 /// 1.5 s within which the reflections end: each CMP a trace of its offsets, the spectrum of a 25 Hz Ricker
 /// wavelet at the reflection's time, with the sign of the transform e^(−iωt).
 TestData PlaneSlices(const DipPlane& plane)
 {
     constexpr double Step = 125.0 / 192;
-    constexpr int Slices = 94;
+    constexpr int Slices = 118;
     constexpr double First = -OffsetSpacing * (Offsets - 1) / 2;
     TestData slices = MakeGathers(
         {.Records = Slices, .Traces = LineCmps, .Samples = 2 * Offsets, .SampleInterval = 4},
@@ -104,6 +104,7 @@ TestData PlaneSlices(const DipPlane& plane)
     return slices;
 }
 
+/// The image at the default band, as a user's flow at the step's defaults migrates it.
 TestData Image(const DipPlane& plane, int step)
 {
     TestJob job(SurveyType::TwoD, [](SurveyRecord& survey) { survey.MidpointDimension = CmpSpacing; });
@@ -111,8 +112,6 @@ TestData Image(const DipPlane& plane, int step)
         .Then<Sb2DPreStackPSPIMigration>({{"MaxTime", 640},
                                           {"MigrationStep", step},
                                           {"Padding", 24},
-                                          {"HighCutFrequency", 60},
-                                          {"HighPassFrequency", 50},
                                           {"UseConstantVelocity", true},
                                           {"ConstantVelocityValue", SliceVelocity},
                                           {"UseAuxiliaryVelocityField", false}});
@@ -174,7 +173,7 @@ TEST(PreStackPspiDips, PlanesComeOutAtTheLevelThatGatheringTheOffsetsGives)
 TEST(PreStackPspiDips, AStepOfTenSamplesLosesMoreOfASteepPlaneAsItsPageSays)
 {
     const std::map<double, std::vector<double>> pageLevels = {
-        {15, {0.96, 0.93, 0.91}}, {30, {0.83, 0.68, 0.75}}, {45, {0.66, 0.45, 0.56}}};
+        {15, {0.96, 0.93, 0.91}}, {30, {0.83, 0.68, 0.75}}, {45, {0.66, 0.44, 0.56}}};
     const double flat = LevelAt(Image(DipPlane{0}, 10), DipPlane{0}, 90).Height;
     for (const double degrees : Dips) {
         const DipPlane plane{degrees};

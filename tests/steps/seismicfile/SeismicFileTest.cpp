@@ -4,6 +4,7 @@
 
 #include <QtEndian>
 
+#include <atomic>
 #include <thread>
 
 using enum TraceHeaderKey;
@@ -191,6 +192,66 @@ TEST(SeismicFile, LimitsOnAnIndexWithoutItsOrderGiveTheRecordsOfThatOrder)
         }
     }
     EXPECT_TRUE(job.Snapshot() == before);
+}
+
+namespace {
+
+/// A read that holds its opening until the job is being stopped, so that the stop comes before the sort
+/// that the opening makes; it notes that it waits.
+class OpenedOnceStopped : public SbSeismicFile
+{
+public:
+    explicit OpenedOnceStopped(std::atomic<bool>& waiting) : m_waiting(waiting) {}
+
+protected:
+    bool OpenInput() override
+    {
+        m_waiting = true;
+        while (!IsJobEnding())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return SbSeismicFile::OpenInput();
+    }
+
+private:
+    std::atomic<bool>& m_waiting;
+};
+
+} // namespace
+
+// A stop that comes as a read within limits opens an index that holds no order of its own, in the index's
+// order or with OverrideSort in the flow's, ends the sort that the opening makes: the job ends stopped, says
+// no failure, and leaves the dataset and its index as they were.
+TEST(SeismicFile, AStopAsALimitedReadSortsTheIndexThatItOpensEndsTheJobStopped)
+{
+    TestData byLocation = Grid();
+    byLocation.Description.SortKeys = {CmpLocation, CmpLine, None, None, RecordFlag::OnPrimary};
+    FileJob job;
+    job.Save("grid.sgy", byLocation);
+    const QString index = job.Path("grid.indx");
+    WriteFileBytes(index, IndexAsVersion(14, index, job.Bytes("grid.indx")).value());
+    const auto before = job.Snapshot();
+    const Settings reads[] = {
+        Limit("Primary", 4, 6),
+        SortedBy(RecordFlag::OnSecondary, CmpLine, CmpLocation) + Limit("Primary", 3, 3) +
+            Limit("Secondary", 5, 5),
+    };
+    for (const Settings& read : reads) {
+        // Unstopped, the opening sorts and the read goes on.
+        job.Read("grid.sgy", read);
+        EXPECT_THAT(RequireCompleted(job.Collect()).Console, HasSubstr("will be processed"));
+
+        std::atomic<bool> waiting = false;
+        job.Read("grid.sgy", read);
+        job.Flow.Registry.Add(SbSeismicFile::Info.Code,
+                              [&] { return std::make_unique<OpenedOnceStopped>(waiting); });
+        job.Flow.Then(Probe::Code);
+        const JobOutput output = job.Run(JobStop::WhileInitializing([&] { return waiting.load(); }));
+        EXPECT_EQ(output.Result, JobResult::Stopped) << output.Console;
+        EXPECT_THAT(output.Console, Not(HasSubstr("will be processed")));
+        EXPECT_THAT(output.Console, Not(HasSubstr("Sorting complete")));
+        EXPECT_THAT(output.Console, Not(HasSubstr("cannot be read")));
+        EXPECT_TRUE(job.Snapshot() == before);
+    }
 }
 
 TEST(SeismicFile, ASortKeyThatTheIndexLacksIsRefusedNamingTheImportThatAddsIt)

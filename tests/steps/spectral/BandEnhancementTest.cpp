@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <random>
 
 namespace {
 
@@ -300,5 +301,67 @@ TEST(BandEnhancement, AShortWindowAtTheTracesEndComesOutAsFromTheTracePaddedByHa
             EXPECT_LT(OffThePaddedTrace<SbBandAid>(low, start, events), 0.005);
             EXPECT_LT(OffThePaddedTrace<SbWaveletRecomposition>(low, start, events), 0.005);
         }
+    }
+}
+
+namespace {
+
+/// A reflectivity of a spike every 4 ms of random strength through a 30 Hz Ricker wavelet, on a 2 s trace of
+/// 2 ms, and nothing outside it.
+double Reflectivity(double time)
+{
+    static const std::vector<double> spikes = [] {
+        std::mt19937 random(3);
+        std::uniform_real_distribution<double> strength(-1, 1);
+        std::vector<double> drawn(500);
+        for (double& spike : drawn)
+            spike = strength(random);
+        return drawn;
+    }();
+    if (time < 0 || time > 1998)
+        return 0;
+    double sum = 0;
+    for (int spike = 0; spike < std::ssize(spikes); ++spike)
+        if (const double lag = time - 4 * spike; std::abs(lag) < 80)
+            sum += spikes[spike] * Ricker(lag, 30);
+    return sum;
+}
+
+/// The same reflectivity, each sample changed by up to one part in a million.
+double ReflectivityChanged(double time)
+{
+    const int sample = static_cast<int>(std::lround(time / 2));
+    return Reflectivity(time) * (1 + 1e-6 * (sample * 7919 % 13 - 6) / 6.0);
+}
+
+/// How far the output of the changed reflectivity lies from that of the reflectivity, as a share of its peak.
+double MovedByAChangeOfAPartInAMillion(const Settings& settings)
+{
+    const auto output = [&](double (*events)(double)) {
+        return RunStep<SbBandAid>(
+                   MakeGathers({.Samples = 1000}, [events](auto&, double time) { return events(time); }),
+                   settings)
+            .Samples();
+    };
+    const std::vector<double> trace = output(Reflectivity);
+    const double peak = std::ranges::max(trace, {}, [](double value) { return std::abs(value); });
+    return LargestDifference(output(ReflectivityChanged), trace) / std::abs(peak);
+}
+
+} // namespace
+
+// Each pass tapers every harmonic around the scale at which it is strongest at each time, a choice that the
+// least change can tip to the next scale, and the next pass takes harmonics of that sum again: at many
+// harmonics over several passes a change of a part in a million, or zeros beyond the trace, which give its
+// transform another length, comes out in the output. At one pass, or at two harmonics, neither does.
+TEST(BandAid, ManyHarmonicsOverSeveralPassesFollowTheLeastChangeOfTheTrace)
+{
+    const Settings many{{"NumberOfHarmonics", 9}, {"NumberOfIterations", 4}};
+    EXPECT_GT(MovedByAChangeOfAPartInAMillion(many), 0.02);
+    EXPECT_GT(OffThePaddedTrace<SbBandAid>(many, 0, Reflectivity), 0.05);
+    for (const Settings& fewer : {Settings{{"NumberOfHarmonics", 9}},
+                                  Settings{{"NumberOfHarmonics", 2}, {"NumberOfIterations", 4}}}) {
+        EXPECT_LT(MovedByAChangeOfAPartInAMillion(fewer), 0.001);
+        EXPECT_LT(OffThePaddedTrace<SbBandAid>(fewer, 0, Reflectivity), 0.001);
     }
 }

@@ -632,16 +632,15 @@ std::vector<float> ZeroedTimes(const SeismicTrace& trace)
 TEST(EarlyMute, RampsOnATraceThatStartsLateOrEarlyAsOnTheTraceWithZerosInFront)
 {
     // At 1000 m/s the mutes of the gather's offsets of 50 to 2425 m fall from before the first sample of
-    // a record from 1500 ms to inside it; one falls 6 samples into the trace, through the 8 ms event. The
-    // ramp of no taper zeroes its whole length, so that a mute before the trace that reached into it would
-    // zero its first sample.
-    for (const int taper : {0, 3}) {
+    // a record from 1500 ms to inside it; one falls 6 samples into the trace, through the 8 ms event. A
+    // mute that ends before the first sample leaves it whole, whatever the ramp's shape: without a taper,
+    // whose ramp zeroes, as with a Hanning ramp.
+    for (const int taper : {0, 3})
         for (const float start : {-100.0F, 1500.0F}) {
-            SCOPED_TRACE(testing::Message() << "TaperType " << taper << " from " << start << " ms");
+            SCOPED_TRACE(testing::Message() << "TaperType " << taper << ", from " << start << " ms");
             ExpectAsPadded<SbApplyEarlyMute>({.Gather = true, .Start = start}, {.Before = 60},
                                              {{"VelocityofMute", 1000}, {"TaperType", taper}});
         }
-    }
 }
 
 TEST(EarlyMute, AMuteThatEndsBeforeTheTracesFirstSampleLeavesItAsItIs)

@@ -631,7 +631,7 @@ TEST_F(SegyLimitedSort, SortsOnlyTheTracesThatTheLimitsCanPass)
 
 // Supergathers within limits are sorted from the traces whose values, moved onto their groups, the limits
 // can pass, in every order and the index's own: the same supergathers, trace for trace, as those of the
-// whole sort, and an order of those traces alone.
+// whole sort, and an order of those traces alone, whose rows alone are held.
 TEST_F(SegyLimitedSort, SupergathersSortOnlyTheTracesThatTheirGroupsPass)
 {
     const LimitedRead reads[] = {
@@ -655,6 +655,9 @@ TEST_F(SegyLimitedSort, SupergathersSortOnlyTheTracesThatTheirGroupsPass)
                 << console.Text();
             EXPECT_EQ(Contents(limited), expected);
             EXPECT_EQ(limited.Index()->TraceCount(), TracesOf(expected));
+            // The rows stay in the index file, and only those of the traces kept are held, changed.
+            EXPECT_FALSE(limited.Index()->Rows().IsHeld());
+            EXPECT_EQ(limited.Index()->Rows().ChangedRowCount(), TracesOf(expected));
             EXPECT_THAT(console.Text(), HasSubstr(QString("a total of %1 supergathers from the input dataset "
                                                           "will be processed; %2 of its traces")
                                                       .arg(expected.size())
@@ -814,6 +817,65 @@ TEST_F(SegyLimitedSort, AStopInItsSortLeavesTheIndexAsItWas)
     data.RangeLimits = limits;
     ASSERT_TRUE(data.SetSortKeysWithinLimits(ByCmp) && data.ApplyRangeLimits());
     EXPECT_EQ(Contents(data), SortedWholeThenLimited(ByCmp, limits));
+}
+
+// An index that holds no order of its own is sorted within the limits as it opens, and that sort hears a
+// stop at every block of the rows that it reads: at the first, the second and the last, the dataset does not
+// open, says nothing of it, leaves no scratch, and the index stays as it was.
+TEST_F(SegyLimitedSort, AStopInTheSortAsItOpensLeavesTheIndexAsItWas)
+{
+    // 24,000 traces: rows of several blocks.
+    WriteIndexed(ShuffledShots(400, 60));
+    WriteFileBytes(indexPath, IndexAsVersion(14, indexPath, ReadFileBytes(indexPath)).value());
+    indexBytes = ReadFileBytes(indexPath);
+    const LevelLimits limits{RangeLimit{true, 50, 60}, RangeLimit{true, 100, 200}};
+    int asks = 0;
+    {
+        SegyData data(&console, path, limits, false, ByBin, [&] { return ++asks < 0; });
+        ASSERT_TRUE(data.IsValid()) << console.Text();
+        EXPECT_EQ(data.Index()->TraceCount(), 28);
+    }
+    ASSERT_GE(asks, 3);
+    for (const int stopAt : {1, 2, asks}) {
+        SCOPED_TRACE(stopAt);
+        console.Clear();
+        int asked = 0;
+        const SegyData data(&console, path, limits, false, ByBin, [&] { return ++asked >= stopAt; });
+        EXPECT_FALSE(data.IsValid());
+        EXPECT_EQ(asked, stopAt);
+        EXPECT_EQ(console.ErrorText(), "");
+        EXPECT_THAT(console.Text(), Not(HasSubstr("cannot be read")));
+        EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden).filter(".sort").size(), 0);
+    }
+    EXPECT_EQ(ReadFileBytes(indexPath), indexBytes);
+}
+
+// So does the whole sort of such an index as it opens for a read without limits, whose values take more than
+// its memory, so that it goes by way of the disk.
+TEST_F(SegyLimitedSort, AStopInTheWholeSortAsItOpensLeavesTheIndexAsItWas)
+{
+    // 300,000 traces of two sort values, 4.8 MB.
+    WriteIndexed(ShuffledShots(5000, 60));
+    WriteFileBytes(indexPath, IndexAsVersion(14, indexPath, ReadFileBytes(indexPath)).value());
+    indexBytes = ReadFileBytes(indexPath);
+    int asks = 0;
+    {
+        const SegyData data(&console, path, IndexMode::FullRead, [&] { return ++asks < 0; });
+        ASSERT_TRUE(data.IsValid()) << console.Text();
+        EXPECT_GT(data.SortScratchWritten, 0);
+    }
+    ASSERT_GE(asks, 3);
+    for (const int stopAt : {1, asks}) {
+        SCOPED_TRACE(stopAt);
+        console.Clear();
+        int asked = 0;
+        const SegyData data(&console, path, IndexMode::FullRead, [&] { return ++asked >= stopAt; });
+        EXPECT_FALSE(data.IsValid());
+        EXPECT_EQ(asked, stopAt);
+        EXPECT_EQ(console.ErrorText(), "");
+        EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden).filter(".sort").size(), 0);
+    }
+    EXPECT_EQ(ReadFileBytes(indexPath), indexBytes);
 }
 
 // Traces whose values agree within the sort's tolerance are of one record, which passes or fails as its

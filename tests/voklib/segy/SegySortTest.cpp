@@ -242,6 +242,82 @@ TEST(SortList, ALevelWithoutAKeyCountsAsZeroAcrossBlocksOfRows)
                                 1, 0, keys.ValueOf(rows.Row(first.Trace), Key::Offset), 0}));
 }
 
+// Rows changed apart, of an index file in several blocks and of blocks in memory, twice over and on both
+// sides of a block's end: every way of reading gives them changed and the others as they are, a whole
+// copy brought into memory too, and the file still holds the rows as they were.
+TEST(IndexRows, RowsChangedApartAreReadChangedAndLeaveTheFileAsItWas)
+{
+    ScratchFolder folder;
+    const TraceHeaderKeyMap keys{Key::None, Key::Cmp, Key::Offset};
+    constexpr int traceCount = 50'000;
+    TraceHeadersList table(keys.ColumnCount(), traceCount);
+    for (int trace = 0; trace < traceCount; ++trace) {
+        keys.SetValue(table.Row(trace), Key::Cmp, trace);
+        keys.SetValue(table.Row(trace), Key::Offset, trace % 7 * 12.5);
+    }
+    const std::shared_ptr<IndexFileUnderway> file =
+        IndexFileUnderway::Begin(folder.Path("rows.indx"), 100, keys.ColumnCount());
+    ASSERT_TRUE(file && file->Write(0, table.Values()));
+    const int blockRows = 21'845;
+    std::vector<TraceHeadersList> blocks;
+    for (int first = 0; first < traceCount; first += blockRows) {
+        const int count = std::min(blockRows, traceCount - first);
+        const auto part = table.Values().subspan(static_cast<std::size_t>(first) * keys.ColumnCount(),
+                                                 static_cast<std::size_t>(count) * keys.ColumnCount());
+        blocks.emplace_back(keys.ColumnCount(), count, std::vector<double>(part.begin(), part.end()));
+    }
+    const auto changes = [&](std::vector<int> traces, double cmp) {
+        TraceHeadersList rows(keys.ColumnCount(), std::ssize(traces));
+        for (int place = 0; place < rows.RowCount(); ++place) {
+            std::ranges::copy(table.Row(traces[place]), rows.Row(place).begin());
+            keys.SetValue(rows.Row(place), Key::Cmp, cmp);
+        }
+        return std::pair(traces, rows);
+    };
+    const auto first = changes({0, 5, blockRows - 1, blockRows, traceCount - 1}, -1);
+    const auto second = changes({5, 100}, -2);
+    TraceHeadersList expected = table;
+    for (const auto& [traces, rows] : {first, second}) {
+        for (int place = 0; place < rows.RowCount(); ++place)
+            std::ranges::copy(rows.Row(place), expected.Row(traces[place]).begin());
+    }
+
+    for (IndexRows rows : {*file->Rows(traceCount), IndexRows(blocks)}) {
+        const bool inFile = rows.File() != nullptr;
+        SCOPED_TRACE(inFile ? "in a file" : "in blocks");
+        for (const auto& [traces, values] : {first, second})
+            rows.Change(traces, values);
+        EXPECT_EQ(rows.ChangedRowCount(), 6);
+        EXPECT_EQ(rows.File(), nullptr);
+        EXPECT_TRUE(rows == IndexRows(expected));
+        for (const int trace : {0, 4, 5, 6, 100, blockRows - 1, blockRows, traceCount - 1}) {
+            EXPECT_EQ(rows.Row(trace), std::vector(expected.Row(trace).begin(), expected.Row(trace).end()))
+                << trace;
+        }
+        std::vector<double> within;
+        ASSERT_TRUE(
+            rows.ForEachBlockIn(blockRows - 3, blockRows + 3, [&](int, std::span<const double> values) {
+                within.insert(within.end(), values.begin(), values.end());
+                return true;
+            }));
+        const auto expectedWithin =
+            expected.Values().subspan(static_cast<std::size_t>(blockRows - 3) * keys.ColumnCount(),
+                                      6 * std::size_t(keys.ColumnCount()));
+        EXPECT_TRUE(std::ranges::equal(within, expectedWithin));
+        const std::vector<int> some{1, 5, 6, 100, 30'000, blockRows, traceCount - 1};
+        const std::optional<TraceHeadersList> read = rows.RowsOf(some);
+        ASSERT_TRUE(read);
+        for (int place = 0; place < std::ssize(some); ++place)
+            EXPECT_TRUE(std::ranges::equal(read->Row(place), expected.Row(some[place]))) << some[place];
+        EXPECT_FALSE(rows.RowsOf(std::vector{5, traceCount}));
+
+        ASSERT_TRUE(rows.Hold());
+        EXPECT_EQ(rows.ChangedRowCount(), 0);
+        EXPECT_TRUE(rows.Held() == expected);
+    }
+    EXPECT_TRUE(*file->Rows(traceCount) == IndexRows(table));
+}
+
 // The rows come from an index file, in several blocks; one level holds whole numbers, which the sort keeps
 // as integers, many of which no float holds; the other has fractions, and a value halfway through that no
 // float holds, after which all are doubles. Both sort as a stable sort of the exact values does (no two
