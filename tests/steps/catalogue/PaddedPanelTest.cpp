@@ -1626,6 +1626,9 @@ struct FoundOff
     /// For the drawn test, where along the trace the entry explains a finding: one elsewhere is a finding
     /// of its own.
     Along At = Along::Whole;
+    /// For the drawn test, rows whose drawn values the entry explains wherever along the trace the finding
+    /// lies, as a length that can reach over the whole trace does.
+    std::vector<const char*> AnywhereWith = {};
 };
 
 /// Steps found off where their method makes the padded record no reference, which their pages say.
@@ -1713,11 +1716,14 @@ const std::vector<FoundOff> KeptByTheirPages{
     {913, "on 257 traces, whose taper is 50 CMPs long, up to 0.07 off 40 CMPs in",
      "by a raised cosine over 50 CMPs (or lines), or over a quarter of a shorter axis"},
     {1101,
-     "its ramp within a ramp's length of the trace's end, up to 0.96 off",
+     "its ramp within a ramp's length of the trace's end, up to 0.96 off; with a TaperLength longer than the "
+     "trace, anywhere along it, 0.44 off halfway down a trace whose mute lies beyond its end, where the "
+     "padded record's ramp reaches back over all of it",
      "The ramp at the foot of the mute rises only where the mute sample lies more than",
      nullptr,
      {},
-     Along::End},
+     Along::End,
+     {"TaperLength"}},
     {1205, "WindowLength longer than the trace, 0.2 off at its zero lag", "not scaled"},
     {1313, "its output sampled at other times where the padding is no whole number of output samples",
      "Coarser sampling keeps every k-th sample counted from the trace's first sample"},
@@ -2565,6 +2571,8 @@ const KeptSeed KeptSeeds[] = {
     {646, 736002854, 2},     {629, 904003341, 2},     {909, 116386959414, 2},  {1101, 767836692616, 2},
     {2003, 767836693518, 2}, {1101, 868318225008, 2}, {2208, 522690489532, 1}, {646, 139505495666, 2},
     {2313, 673945419484, 2}, {2003, 235320253630, 2}, {1609, 685330530211, 1}, {623, 107000944, 2},
+    {1101, 346272430277, 1}, {1101, 745690820495, 1}, {2002, 115461715878, 1}, {1101, 728749421301, 2},
+    {2002, 852877203388, 1}, {2313, 873502274578, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
@@ -2641,11 +2649,13 @@ bool LiesAlong(Along along, double offAt)
 /// the finding lies where the entry names.
 bool Explains(const FoundOff& off, const Variant& variant, double offAt)
 {
-    const bool byItsRows =
-        off.Rows.empty() || std::ranges::any_of(variant.Values, [&](const DrawnValue& value) {
-            return std::ranges::any_of(off.Rows, [&](const char* row) { return value.Name == row; });
+    const auto setsOneOf = [&](const std::vector<const char*>& rows) {
+        return std::ranges::any_of(variant.Values, [&](const DrawnValue& value) {
+            return std::ranges::any_of(rows, [&](const char* row) { return value.Name == row; });
         });
-    return byItsRows && LiesAlong(off.At, offAt);
+    };
+    return ((off.Rows.empty() || setsOneOf(off.Rows)) && LiesAlong(off.At, offAt)) ||
+           setsOneOf(off.AnywhereWith);
 }
 
 const FoundOff* DrawnFoundOffAt(int code)
@@ -2874,22 +2884,29 @@ TEST(DrawnSettings, KeptSeedsAndStepsNotYetMendedAreOfStepsThatTheDrawnTestRuns)
         EXPECT_EQ(std::ranges::count(KeptByTheirPages, off.Code, &FoundOff::Code), 0)
             << off.Code << " is kept by its page";
     }
+    // The rows whose draws an entry explains, where it names them, are rows that the drawn test draws.
+    const auto expectItsRows = [](const FoundOff& off) {
+        const std::unique_ptr<KajStep> step = BuiltInSteps().Make(off.Code);
+        const ParameterTable table = TableAt(*step, AtItsDefaults(off.Code).Parameters);
+        for (const std::vector<const char*>* rows : {&off.Rows, &off.AnywhereWith})
+            for (const char* row : *rows)
+                EXPECT_TRUE(std::ranges::any_of(table.Entries(),
+                                                [&](const ParameterTable::Entry& entry) {
+                                                    return entry.Member() &&
+                                                           table.RowName(entry.Name(), 0) == row;
+                                                }))
+                    << off.Code << " has no row " << row;
+    };
     for (const FoundOff& off : DrawnKeptByTheirPages) {
         EXPECT_TRUE(codes.insert(off.Code).second) << off.Code << " stands twice";
         ASSERT_NE(off.Page, nullptr) << off.Code;
         EXPECT_THAT(BuiltInSteps().Make(off.Code)->GetInfo().Details, testing::HasSubstr(off.Page))
             << off.Code;
-        // The rows whose draws it explains, where it names them, are rows that the drawn test draws.
-        const std::unique_ptr<KajStep> step = BuiltInSteps().Make(off.Code);
-        const ParameterTable table = TableAt(*step, AtItsDefaults(off.Code).Parameters);
-        for (const char* row : off.Rows)
-            EXPECT_TRUE(std::ranges::any_of(table.Entries(),
-                                            [&](const ParameterTable::Entry& entry) {
-                                                return entry.Member() &&
-                                                       table.RowName(entry.Name(), 0) == row;
-                                            }))
-                << off.Code << " has no row " << row;
+        expectItsRows(off);
     }
+    for (const FoundOff& off : KeptByTheirPages)
+        if (!off.Rows.empty() || !off.AnywhereWith.empty())
+            expectItsRows(off);
 }
 
 INSTANTIATE_TEST_SUITE_P(, DrawnRecords, testing::ValuesIn(DrawnRows()),

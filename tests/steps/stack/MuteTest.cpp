@@ -643,6 +643,44 @@ TEST(EarlyMute, RampsOnATraceThatStartsLateOrEarlyAsOnTheTraceWithZerosInFront)
         }
 }
 
+TEST(EarlyMute, AMuteThatEndsBeforeTheTracesFirstSampleLeavesItAsItIs)
+{
+    // On a record from 1500 ms the card's, the header's and the velocity's mutes all end by 300 ms.
+    const auto with = [](Settings own, const Settings& more) {
+        own.insert(own.end(), more.begin(), more.end());
+        return own;
+    };
+    const std::pair<const char*, std::function<void(TestJob&, const Settings&)>> sources[] = {
+        {"card",
+         [&](TestJob& job, const Settings& taper) {
+             job.Flow.Then<SbApplyEarlyMute>(with({NoVelocity, {"UseMuteFile", true}}, taper));
+             LinkEarlyMute(job);
+         }},
+        {"header",
+         [&](TestJob& job, const Settings& taper) {
+             job.Flow.Then<SbApplyEarlyMute>(
+                 with({NoVelocity, {"UseHeader", true}, {"MuteHeader", 41}}, taper));
+         }},
+        {"velocity",
+         [&](TestJob& job, const Settings& taper) {
+             job.Flow.Then<SbApplyEarlyMute>(with({{"VelocityofMute", 1000}}, taper));
+         }},
+    };
+    for (const auto& [source, build] : sources) {
+        for (const int taper : {0, 1, 2, 3}) {
+            TestJob job;
+            job.Input(DelayedOnes(1500));
+            build(job, {{"TaperType", taper}, {"TaperLength", 10}});
+            const JobOutput output = RequireCompleted(job.Run());
+            for (const SeismicTrace& trace : output.Records[0]) {
+                EXPECT_THAT(std::vector<float>(trace.Samples().begin(), trace.Samples().end()), Each(1.0F))
+                    << source << ", TaperType " << taper << ", offset " << trace.Header.Offset;
+                EXPECT_EQ(trace.Header.EarlyMuteTime, 0) << source;
+            }
+        }
+    }
+}
+
 TEST(TailMute, RampsOnATraceThatStartsLateOrEarlyAsOnTheTraceWithZerosInFront)
 {
     // At 1000 m/s the mutes of the gather's offsets of 50 to 2425 m fall from before the first sample of a

@@ -608,12 +608,26 @@ TEST(NormalMoveout, TheInverseOfALateTraceReadsItsFirstSampleAsTheRecordPaddedIn
 
 TEST(NormalMoveout, LeavesTheSamplesBefore0msEmpty)
 {
-    const TestData ones = Delayed(Ones(Spread), -100, [](auto&, double) { return 1; });
-    const JobOutput output =
-        RunStep<SbApplyNMO>(ones, {{"ConstantMoveoutVelocity", 2000}, {"ApplyStretchMute", false}});
-    for (const SeismicTrace& trace : output.Records[0]) {
-        EXPECT_THAT(trace.Samples().first(50), Each(0)) << trace.Header.Offset;
-        EXPECT_THAT(trace.Samples().subspan(50, 500), Each(DoubleNear(1, 1e-6))) << trace.Header.Offset;
+    // 0 ms is a whole number of samples from each start; from -350 ms at 2 ms, the start plus 175 intervals
+    // in single precision lies just below 0.
+    for (const int before : {50, 175}) {
+        const TestData ones =
+            Delayed(Ones(Spread), -2.0F * static_cast<float>(before), [](auto&, double) { return 1; });
+        const JobOutput output =
+            RunStep<SbApplyNMO>(ones, {{"ConstantMoveoutVelocity", 2000}, {"ApplyStretchMute", false}});
+        for (const SeismicTrace& trace : output.Records[0]) {
+            EXPECT_THAT(trace.Samples().first(before), Each(0)) << before << " " << trace.Header.Offset;
+            EXPECT_THAT(trace.Samples().subspan(before, 500), Each(DoubleNear(1, 1e-6)))
+                << "from " << -2 * before << " ms, offset " << trace.Header.Offset;
+        }
+        // At offset 0 the inverse, too, gives each sample from 0 ms on as it stands.
+        const JobOutput inverse = RunStep<SbApplyNMO>(
+            ones,
+            {{"ConstantMoveoutVelocity", 2000}, {"ApplyInverseNMO", true}, {"ApplyStretchMute", false}});
+        const SeismicTrace& nearest = inverse.Records[0][0];
+        ASSERT_EQ(nearest.Header.Offset, 0);
+        EXPECT_THAT(nearest.Samples().subspan(before, 500), Each(DoubleNear(1, 1e-6)))
+            << -2 * before << " ms";
     }
 }
 
@@ -715,4 +729,28 @@ TEST(NormalMoveout, TheStretchMutesEdgeLiesAtTheSameTimeWhereverTheTraceStarts)
         }
     }
     EXPECT_GT(compared, 100);
+}
+
+// The stretch is measured on steps between samples counted from 0 ms: a trace with 250 ms of zeros in front
+// has its mute at the same time, however its positions round.
+TEST(NormalMoveout, TheStretchMuteEndsAtTheSameTimeWithZerosInFront)
+{
+    const GatherShape shape{.Traces = 257, .Samples = 500, .OffsetInterval = 25};
+    const auto ones = [](auto&, double time) { return time >= 0 ? 1.0 : 0.0; };
+    int muted = 0;
+    for (const double velocity : {1500.0, 2131.7, 3979.0}) {
+        const Settings settings{{"ConstantMoveoutVelocity", velocity}, {"PercentStretch", 10}};
+        const JobOutput own = RunStep<SbApplyNMO>(Delayed(Ones(shape), 0, ones), settings);
+        GatherShape longer = shape;
+        longer.Samples += 125;
+        const JobOutput padded = RunStep<SbApplyNMO>(Delayed(Ones(longer), -250, ones), settings);
+        for (int trace = 0; trace < shape.Traces; ++trace) {
+            const int mute = own.Trace(0, trace).Header.EarlyMuteTime;
+            muted += mute > 0 && mute < shape.Samples;
+            // At offset 0 the padded trace's mute stands among its zeros.
+            EXPECT_EQ(std::max(padded.Trace(0, trace).Header.EarlyMuteTime - 125, 0), mute)
+                << velocity << " m/s, offset " << own.Trace(0, trace).Header.Offset;
+        }
+    }
+    EXPECT_GT(muted, 100);
 }
