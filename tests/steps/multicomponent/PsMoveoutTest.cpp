@@ -2,6 +2,7 @@
 #include "steps/multicomponent/SbConstantGammaStacks.h"
 #include "steps/multicomponent/SbMcApplyNHNMO.h"
 #include "support/flow/PaddedRecord.h"
+#include "support/flow/StretchMuteEdges.h"
 #include "support/widgets/Driver.h"
 
 #include <gmock/gmock.h>
@@ -299,56 +300,15 @@ TEST(PsMoveout, AStretchThroughTheTracesEndRampsAsTheTraceWithZerosAfterItDoes)
 // sample of where the stretch of the least-time conversion crosses the limit.
 TEST(PsMoveout, TheStretchMutesEdgeLiesAtTheSameTimeWhereverTheTraceStarts)
 {
-    constexpr double velocity = 2000, gamma = 2, interval = 2;
+    constexpr double velocity = 2000, gamma = 2;
     constexpr GatherShape shape{.Traces = 81, .Samples = 500, .SampleInterval = 2, .OffsetInterval = 25};
     const Settings settings{{"ConstantMoveoutVelocity", velocity},
                             {"ConstantGamma", gamma},
                             {"PercentStretch", 30},
                             {"TaperLength", 0}};
-    // ms, of each trace's edge: its first sample that is not muted; none where the first sample is kept.
-    const auto edges = [&](float delay, int samples) {
-        GatherShape longer = shape;
-        longer.Samples = samples;
-        const JobOutput output = RequireCompleted(RunStep<SbMcApplyNHNMO>(
-            MakeDelayedGathers(longer, delay, [](const TraceHeaderValues&, double) { return 1.0; }),
-            settings));
-        std::vector<std::optional<double>> found;
-        for (const SeismicTrace& trace : output.Records.at(0)) {
-            const auto kept =
-                std::ranges::find_if(trace.Samples(), [](double sample) { return sample != 0; });
-            const auto index = kept - trace.Samples().begin();
-            found.push_back(index > 0 && kept != trace.Samples().end()
-                                ? std::optional<double>(delay + interval * static_cast<double>(index))
-                                : std::nullopt);
-        }
-        return found;
-    };
-    // The last step between samples, from the end, over which the input's times advance by less than the
-    // limit: the mute's edge lies after it.
-    std::vector<double> analytic(shape.Traces);
-    for (int trace = 0; trace < shape.Traces; ++trace)
-        for (double time = 2500; time > 0; time -= interval)
-            if (ConvertedTime(time, 25.0 * trace, velocity, gamma) -
-                    ConvertedTime(time - interval, 25.0 * trace, velocity, gamma) <
-                interval * 0.7) {
-                analytic[trace] = time;
-                break;
-            }
-    int compared = 0;
-    for (const float delay : {0.0F, 500.0F, 1500.0F, -100.0F}) {
-        const std::vector<std::optional<double>> own = edges(delay, shape.Samples);
-        const std::vector<std::optional<double>> padded = edges(delay - 250, shape.Samples + 125);
-        for (int trace = 0; trace < shape.Traces; ++trace) {
-            if (!own[trace] || !padded[trace] || *own[trace] <= delay)
-                continue;
-            ++compared;
-            EXPECT_EQ(*own[trace], *padded[trace])
-                << "from " << delay << " ms, offset " << 25 * trace << " m";
-            EXPECT_NEAR(*own[trace], analytic[trace], interval)
-                << "from " << delay << " ms, offset " << 25 * trace << " m";
-        }
-    }
-    EXPECT_GT(compared, 100);
+    ExpectStretchEdgesWhereverTheGatherStarts(
+        shape, 0.7, [&](TestData gather) { return RunStep<SbMcApplyNHNMO>(std::move(gather), settings); },
+        [&](double time, int trace) { return ConvertedTime(time, 25.0 * trace, velocity, gamma); });
 }
 
 // The gamma stacks mute on the trace's times as the moveout does: a gather of ones from another start, or
@@ -356,7 +316,7 @@ TEST(PsMoveout, TheStretchMutesEdgeLiesAtTheSameTimeWhereverTheTraceStarts)
 // the traces whose stretch mute, within a sample, has ended by then.
 TEST(ConstantGammaStacks, TheStretchMuteLiesAtTheSameTimesWhereverTheGatherStarts)
 {
-    constexpr double velocity = 2000, gamma = 2, interval = 2;
+    constexpr double velocity = 2000, gamma = 2;
     constexpr GatherShape shape{.Traces = 61, .Samples = 1000, .SampleInterval = 2, .OffsetInterval = 25};
     const Settings settings{{"ConstantVelocity", velocity},
                             {"FirstGamma", gamma},
@@ -368,48 +328,10 @@ TEST(ConstantGammaStacks, TheStretchMuteLiesAtTheSameTimesWhereverTheGatherStart
                             {"ApplyStretchMute", true},
                             {"PercentStretch", 30},
                             {"TaperLength", 0}};
-    const auto stack = [&](float delay, int samples) {
-        GatherShape longer = shape;
-        longer.Samples = samples;
-        const JobOutput output = RequireCompleted(RunStep<SbConstantGammaStacks>(
-            MakeDelayedGathers(longer, delay, [](const TraceHeaderValues&, double) { return 1.0; }),
-            settings));
-        const SeismicTrace& panel = output.Records.at(0)[0];
-        return std::vector<double>(panel.Samples().begin(), panel.Samples().end());
-    };
-    // Of each trace, the time after the last step between samples, from the end, over which the input's
-    // times advance by less than the limit: where its mute ends.
-    std::vector<double> edges(shape.Traces, 0);
-    for (int trace = 0; trace < shape.Traces; ++trace)
-        for (double time = 2500; time > 0; time -= interval)
-            if (ConvertedTime(time, 25.0 * trace, velocity, gamma) -
-                    ConvertedTime(time - interval, 25.0 * trace, velocity, gamma) <
-                interval * 0.7) {
-                edges[trace] = time;
-                break;
-            }
-    const auto endedBy = [&](double time) {
-        return static_cast<double>(std::ranges::count_if(edges, [&](double edge) { return edge <= time; }));
-    };
-    int compared = 0;
-    for (const float delay : {0.0F, 500.0F, 1500.0F, -100.0F}) {
-        const std::vector<double> own = stack(delay, shape.Samples);
-        const std::vector<double> padded = stack(delay - 250, shape.Samples + 125);
-        const double end = delay + interval * (shape.Samples - 1);
-        for (int sample = 0; sample < shape.Samples; ++sample) {
-            // Where the far trace's samples come from past the traces' end, the stack counts them in part.
-            const double time = delay + interval * sample;
-            if (time <= 0 ||
-                ConvertedTime(time + interval, 25.0 * (shape.Traces - 1), velocity, gamma) >= end)
-                continue;
-            ++compared;
-            EXPECT_NEAR(own[sample], padded[sample + 125], 1e-3)
-                << "from " << delay << " ms, at " << time << " ms";
-            EXPECT_GE(own[sample], endedBy(time - interval) - 1e-3)
-                << "from " << delay << " ms, at " << time << " ms";
-            EXPECT_LE(own[sample], endedBy(time + interval) + 1e-3)
-                << "from " << delay << " ms, at " << time << " ms";
-        }
-    }
-    EXPECT_GT(compared, 2000);
+    EXPECT_GT(
+        ExpectStackedStretchMuteWhereverTheGatherStarts(
+            shape, 0.7,
+            [&](TestData gather) { return RunStep<SbConstantGammaStacks>(std::move(gather), settings); },
+            [&](double time, int trace) { return ConvertedTime(time, 25.0 * trace, velocity, gamma); }),
+        2000);
 }

@@ -7,6 +7,7 @@
 #include "support/core/Files.h"
 #include "support/flow/PaddedRecord.h"
 #include "support/flow/ProbeStep.h"
+#include "support/flow/StretchMuteEdges.h"
 #include "voklib/segy/SegyIndex.h"
 
 #include <QDateTime>
@@ -680,55 +681,13 @@ TEST(NonhyperbolicMoveout, AStretchThroughTheTracesEndRampsAsTheTraceWithZerosAf
 // sample of where the hyperbola's stretch crosses the limit.
 TEST(NormalMoveout, TheStretchMutesEdgeLiesAtTheSameTimeWhereverTheTraceStarts)
 {
-    constexpr double velocity = 2000, interval = 2;
+    constexpr double velocity = 2000;
     constexpr GatherShape shape{.Traces = 81, .Samples = 600, .SampleInterval = 2, .OffsetInterval = 25};
     const Settings settings{
         {"ConstantMoveoutVelocity", velocity}, {"PercentStretch", 30}, {"TaperLength", 0}};
-    // ms, of each trace's edge: its first sample that is not muted; none where the first sample is kept.
-    const auto edges = [&](float delay, int samples) {
-        GatherShape longer = shape;
-        longer.Samples = samples;
-        const JobOutput output = RequireCompleted(RunStep<SbApplyNMO>(
-            MakeDelayedGathers(longer, delay, [](const TraceHeaderValues&, double) { return 1.0; }),
-            settings));
-        std::vector<std::optional<double>> found;
-        for (const SeismicTrace& trace : output.Records.at(0)) {
-            const auto kept =
-                std::ranges::find_if(trace.Samples(), [](double sample) { return sample != 0; });
-            const auto index = kept - trace.Samples().begin();
-            found.push_back(index > 0 && kept != trace.Samples().end()
-                                ? std::optional<double>(delay + interval * static_cast<double>(index))
-                                : std::nullopt);
-        }
-        return found;
-    };
-    const auto moved = [&](double time, int trace) {
-        return std::hypot(time, 1000 * 25.0 * trace / velocity);
-    };
-    // The last step between samples, from the end, over which the input's times advance by less than the
-    // limit: the mute's edge lies after it.
-    std::vector<double> analytic(shape.Traces);
-    for (int trace = 0; trace < shape.Traces; ++trace)
-        for (double time = 2500; time > 0; time -= interval)
-            if (moved(time, trace) - moved(time - interval, trace) < interval * 0.7) {
-                analytic[trace] = time;
-                break;
-            }
-    int compared = 0;
-    for (const float delay : {0.0F, 500.0F, 1500.0F, -100.0F}) {
-        const std::vector<std::optional<double>> own = edges(delay, shape.Samples);
-        const std::vector<std::optional<double>> padded = edges(delay - 250, shape.Samples + 125);
-        for (int trace = 0; trace < shape.Traces; ++trace) {
-            if (!own[trace] || !padded[trace] || *own[trace] <= delay)
-                continue;
-            ++compared;
-            EXPECT_EQ(*own[trace], *padded[trace])
-                << "from " << delay << " ms, offset " << 25 * trace << " m";
-            EXPECT_NEAR(*own[trace], analytic[trace], interval)
-                << "from " << delay << " ms, offset " << 25 * trace << " m";
-        }
-    }
-    EXPECT_GT(compared, 100);
+    ExpectStretchEdgesWhereverTheGatherStarts(
+        shape, 0.7, [&](TestData gather) { return RunStep<SbApplyNMO>(std::move(gather), settings); },
+        [&](double time, int trace) { return std::hypot(time, 1000 * 25.0 * trace / velocity); });
 }
 
 // The stretch is measured on steps between samples counted from 0 ms: a trace with 250 ms of zeros in front

@@ -7,6 +7,7 @@
 #include "steps/velocity/SbEtaSemblance.h"
 #include "steps/velocity/SbMasw.h"
 #include "steps/velocity/SbSemblance.h"
+#include "support/flow/StretchMuteEdges.h"
 
 #include <gmock/gmock.h>
 
@@ -589,7 +590,7 @@ TEST(Semblance, MeasuresItsWindowsOnTheTracesOwnAxisToTheirEnds)
 // whose mute, within two samples of where the hyperbola's stretch crosses the limit, has ended by then.
 TEST(ConstantVelocityStacks, TheStretchMuteLiesAtTheSameTimesWhereverTheGatherStarts)
 {
-    constexpr double interval = 2, spacing = 25;
+    constexpr double spacing = 25;
     constexpr GatherShape shape{.Traces = 61, .Samples = 1000, .SampleInterval = 2, .OffsetInterval = 25};
     int compared = 0;
     for (const double velocity : {1800.0, 2000.0, 2300.0, 2700.0}) {
@@ -597,48 +598,11 @@ TEST(ConstantVelocityStacks, TheStretchMuteLiesAtTheSameTimesWhereverTheGatherSt
                                 {"FirstLocation", 1},        {"AmplitudeType", 102},
                                 {"ApplyStretchMute", true},  {"PercentStretch", 30},
                                 {"TaperLength", 0}};
-        const auto stack = [&](float delay, int samples) {
-            GatherShape longer = shape;
-            longer.Samples = samples;
-            const JobOutput output = RequireCompleted(RunStep<SbConstVelStk>(
-                MakeDelayedGathers(longer, delay, [](const TraceHeaderValues&, double) { return 1.0; }),
-                settings));
-            const SeismicTrace& panel = output.Records.at(0)[0];
-            return std::vector<double>(panel.Samples().begin(), panel.Samples().end());
-        };
-        const auto moved = [&](double time, int trace) {
-            return std::hypot(time, 1000 * spacing * trace / velocity);
-        };
-        std::vector<double> edges(shape.Traces, 0);
-        for (int trace = 0; trace < shape.Traces; ++trace)
-            for (double time = 2500; time > 0; time -= interval)
-                if (moved(time, trace) - moved(time - interval, trace) < interval * 0.7) {
-                    edges[trace] = time;
-                    break;
-                }
-        const auto endedBy = [&](double time) {
-            return static_cast<double>(
-                std::ranges::count_if(edges, [&](double edge) { return edge <= time; }));
-        };
-        for (const float delay : {0.0F, 500.0F, 1500.0F, -100.0F}) {
-            const std::vector<double> own = stack(delay, shape.Samples);
-            const std::vector<double> padded = stack(delay - 250, shape.Samples + 125);
-            const double end = delay + interval * (shape.Samples - 4);
-            // The quadratic interpolation at the first sample reads the padded record's zeros before it.
-            for (int sample = 1; sample < shape.Samples; ++sample) {
-                // Where the far trace's samples come from past the traces' end, the stack counts them in
-                // part.
-                const double time = delay + interval * sample;
-                if (time <= 0 || moved(time + interval, shape.Traces - 1) >= end)
-                    continue;
-                ++compared;
-                const std::string where = std::to_string(velocity) + " m/s from " + std::to_string(delay) +
-                                          " ms, at " + std::to_string(time) + " ms";
-                EXPECT_NEAR(own[sample], padded[sample + 125], 1e-3) << where;
-                EXPECT_GE(own[sample], endedBy(time - 2 * interval) - 1e-3) << where;
-                EXPECT_LE(own[sample], endedBy(time + 2 * interval) + 1e-3) << where;
-            }
-        }
+        // The quadratic interpolation at the first sample reads the padded gather's zeros before it.
+        compared += ExpectStackedStretchMuteWhereverTheGatherStarts(
+            shape, 0.7, [&](TestData gather) { return RunStep<SbConstVelStk>(std::move(gather), settings); },
+            [&](double time, int trace) { return std::hypot(time, 1000 * spacing * trace / velocity); },
+            {.First = 1, .EndSamples = 4, .Slack = 2});
     }
     EXPECT_GT(compared, 8000);
 }
