@@ -145,11 +145,13 @@ bool SbVspDecon::InitializeJob(SeismicRecord*, SeismicRecord*)
 
 // The design window starts at WindowStart on the axis of the trace that it is cut from.
 // The design window's first sample and its length on the axis; the length is below 1 where it holds none.
+// A start before the trace's first sample, even by less than a sample, lies before the trace, as on the
+// same trace with zeros in front, and is refused with any other.
 std::pair<int, int> SbVspDecon::DesignWindow(const TraceAxis& axis) const
 {
     using numerics::truncate_to;
     const int samples = axis.Samples;
-    const int start = axis.SampleTowardFirst(WindowStart);
+    const int start = axis.SampleAtOrBefore(WindowStart);
     const int windowEnd = truncate_to<int>(WindowLength / axis.Interval + static_cast<float>(start));
     return {start,
             static_cast<int>(std::clamp<qint64>(qint64{std::min(windowEnd, samples)} - start, -1, samples))};

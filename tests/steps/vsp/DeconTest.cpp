@@ -162,6 +162,12 @@ TEST(VspDecon, TheDesignWindowStartsOnTheTracesOwnAxis)
         HasSubstr(
             "the design window from WindowStart -110 ms, of WindowLength 1000 ms, lies outside the trace, "
             "from -100 to 898 ms, the input's first and last samples"));
+    // Less than a sample before the first is before the trace too: it was moved onto the first sample, so
+    // that the window ended a sample later than on the trace with zeros in front.
+    const JobOutput justBefore = TryStep<SbVspDecon>(input, {{"WindowStart", -101}});
+    EXPECT_TRUE(justBefore.Failed());
+    EXPECT_THAT(justBefore.Console, HasSubstr("the design window from WindowStart -101 ms, of WindowLength "
+                                              "1000 ms, lies outside the trace"));
 }
 
 TEST(VspDecon, RefusesOperatorsAndWindowsThatDoNotFit)
