@@ -566,6 +566,19 @@ const Settings SlicesByCmp{{"OverrideSort", true},
                            {"SecondarySortKey", TraceHeaderKey::Cmp},
                            {"RecordKey", RecordFlag::OnPrimary}};
 
+/// The pre-stack PSPI page's road of two flows: Frequency Slices of the gathers, then the slices read by
+/// slice number and CMP and migrated in time, in 2000 m/s, up to `maxTime` ms.
+std::vector<std::pair<int, Settings>> PspiPreStackRoad(int maxTime)
+{
+    return {{SbFrequencySlice::Info.Code, {}},
+            {ReadBack, SlicesByCmp},
+            {Sb2DPreStackPSPIMigration::Info.Code,
+             {{"MaxTime", maxTime},
+              {"Padding", 0},
+              {"UseConstantVelocity", true},
+              {"ConstantVelocityValue", 2000}}}};
+}
+
 /// The pre-stack PSPI page's level reflector in CMP gathers of `offsets` offsets 20 m apart, by its road of
 /// two flows (Frequency Slices of the gathers; the slices read by slice number and CMP, migrated in time):
 /// the envelope's peak at the middle CMP of a line of 41.
@@ -580,13 +593,7 @@ Row PspiPreStackLevel(int offsets, double height)
              .Events = {{.Time = 400, .Velocity = 2000}},
              .Offsets = offsets,
              .OffsetSpacing = 20},
-            {{SbFrequencySlice::Info.Code, {}},
-             {ReadBack, SlicesByCmp},
-             {Sb2DPreStackPSPIMigration::Info.Code,
-              {{"MaxTime", 520},
-               {"Padding", 0},
-               {"UseConstantVelocity", true},
-               {"ConstantVelocityValue", 2000}}}},
+            PspiPreStackRoad(520),
             {{.What = Measure::EnvelopePeak, .Trace = 20, .Figure = height, .Rounding = 0.5}},
             0.01,
             PspiPreStackNeighbours,
@@ -620,13 +627,7 @@ Row PspiPreStackPoint()
              .Events = {{.Velocity = 2000, .Apex = 20, .Depth = 400, .Point = true}},
              .Offsets = 21,
              .OffsetSpacing = 20},
-            {{SbFrequencySlice::Info.Code, {}},
-             {ReadBack, SlicesByCmp},
-             {Sb2DPreStackPSPIMigration::Info.Code,
-              {{"MaxTime", 480},
-               {"Padding", 0},
-               {"UseConstantVelocity", true},
-               {"ConstantVelocityValue", 2000}}}},
+            PspiPreStackRoad(480),
             {{.What = Measure::PhaseAtTheEnvelopesPeak, .Trace = 20, .Figure = -44, .Rounding = 0.5}},
             0.5,
             PspiPreStackPointNeighbours};
