@@ -2,7 +2,7 @@
 // processing step of the catalogue runs at 1 and at 4 workers on eight records while the process's own list
 // of its threads is read over and over, and no look finds more threads running or ready to run than the
 // job's workers (ThreadCensus counts a thread that is running or ready to run at two looks in turn and has
-// run in its last looks).
+// had a processor between them).
 // Not counted: the test's own thread, which waits for the job, the census's, and the threads that
 // ThreadCensus::NotComputing names (the executor, which waits for its workers, and the writers, which write
 // what the workers encoded). A look reads one thread's state after another, not all at once, so that a seat

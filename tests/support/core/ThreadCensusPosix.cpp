@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <deque>
 #include <dirent.h>
 #include <fstream>
 #include <map>
@@ -18,15 +17,12 @@ namespace {
 
 int ThisThread() { return static_cast<int>(syscall(SYS_gettid)); }
 
-/// How many of the last looks tell whether a thread has run.
-constexpr int RecentLooks = 10;
-
 struct Task
 {
     int Id = 0;
     std::string Name;
     char State = '?';
-    long long CpuNs = 0; ///< Time on a processor so far.
+    long long CpuNs = 0; ///< Time on a processor so far; -1 for a thread that has just ended.
 };
 
 std::string Read(const std::string& path)
@@ -35,6 +31,18 @@ std::string Read(const std::string& path)
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+// The thread's own processor clock, which the system brings up to date as it is read, where the list's
+// figure moves only at the scheduler's ticks, milliseconds apart. The clock of a thread of this process is
+// named by its id as the C library names it.
+long long ProcessorNs(int thread)
+{
+    const auto clock = static_cast<clockid_t>((~static_cast<unsigned>(thread) << 3U) | 6U);
+    timespec spent{};
+    if (clock_gettime(clock, &spent) != 0)
+        return -1;
+    return static_cast<long long>(spent.tv_sec) * 1000000000LL + spent.tv_nsec;
 }
 
 // /proc/self/task/<id>/stat: the id, the name in parentheses (which may hold any character), the state.
@@ -52,8 +60,8 @@ std::vector<Task> Tasks()
         const std::size_t open = line.find('('), close = line.rfind(')');
         if (open == std::string::npos || close == std::string::npos || close + 2 >= line.size())
             continue;
-        tasks.push_back({std::atoi(entry->d_name), line.substr(open + 1, close - open - 1), line[close + 2],
-                         std::atoll(Read(folderOfTask + "/schedstat").c_str())});
+        const int id = std::atoi(entry->d_name);
+        tasks.push_back({id, line.substr(open + 1, close - open - 1), line[close + 2], ProcessorNs(id)});
     }
     closedir(folder);
     return tasks;
@@ -79,24 +87,24 @@ void ThreadCensus::Stop()
 }
 
 // A thread counts as computing where it is running or ready to run, as it was at the look before, and has
-// run in the last looks: one that was only just made or woken, and has not yet had a processor, is on its
-// way to wait or to work, and one that hands its seat over is seen running at one look alone.
+// had a processor since that look. One that was only just made or woken, and has not yet had a processor,
+// is on its way to wait or to work; so is one that has just given its seat up and was put aside, ready to
+// run, for the thread that it woke, which on a busy machine can last several looks; and one that hands its
+// seat over is seen running at one look alone.
 void ThreadCensus::Count()
 {
     const int own = ThisThread();
-    std::map<int, std::deque<long long>> ranUntil; // each thread's time on a processor at the last looks
+    std::map<int, long long> ranUntil; // each thread's time on a processor at the look before
     std::map<int, char> stateBefore;
     while (!m_stopping) {
         const std::vector<Task> tasks = Tasks();
         m_peakThreads = std::max(m_peakThreads, static_cast<int>(tasks.size()));
         int computing = 0;
         for (const Task& task : tasks) {
-            std::deque<long long>& times = ranUntil[task.Id];
-            times.push_back(task.CpuNs);
-            if (std::ssize(times) > RecentLooks)
-                times.pop_front();
+            const auto [earlier, first] = ranUntil.try_emplace(task.Id, task.CpuNs);
+            const long long spentBefore = first ? -1 : std::exchange(earlier->second, task.CpuNs);
+            const bool ran = spentBefore >= 0 && task.CpuNs > spentBefore;
             const bool known = NotComputing().contains(task.Name) || task.Name.starts_with('Q');
-            const bool ran = times.back() > times.front();
             const char before = std::exchange(stateBefore[task.Id], task.State);
             const bool runs = task.State == 'R' && before == 'R';
             if (runs && ran && task.Id != own && task.Id != m_caller && !known)
