@@ -232,9 +232,10 @@ std::optional<int> SbWigner::FirstOutputSample() const
                                                 numerics::truncate_to(header.Cmp)));
     if (found == m_horizon.end())
         return std::nullopt;
-    // The horizon's time is one on the trace's axis.
+    // The horizon's time is one on the trace's axis; the window starts at the sample at or before its time,
+    // as on the trace with zeros in front.
     const SeismicTrace& trace = Input()[0];
-    return TraceAxis::Of(trace).SampleTowardFirst(found->second - OutputStartTime) - FirstSampleOf(trace);
+    return TraceAxis::Of(trace).SampleAtOrBefore(found->second - OutputStartTime) - FirstSampleOf(trace);
 }
 
 bool SbWigner::ProcessRecord()
