@@ -1696,7 +1696,10 @@ const std::vector<FoundOff> KeptByTheirPages{
     {618, 0.43,
      "from the first sample of a record from 1500 ms, 0.43 off, and what it leaves on the whole trace",
      "a spike of 1 on the first sample gives"},
-    {621, 0.16, "DipType 102, and maxFrequency at 1, up to 0.16 off", "reach beyond it and come round"},
+    {621, 0.23,
+     "steep dips and a pass that spans the whole trace: DipType 102 at a lowVelocity of 90 to 150 up to 0.23 "
+     "off, a maxFrequency of a few hertz or LoCutPoles above 15 up to 0.14; at its defaults within 0.03",
+     "reach beyond it and come round"},
     {623,
      0.20,
      "DoAGC on, up to 0.20 off at its records' first and last samples, in the first and last half-window of "
@@ -2602,7 +2605,8 @@ const KeptSeed KeptSeeds[] = {
     {2003, 767836693518, 2}, {1101, 868318225008, 2}, {2208, 522690489532, 1}, {646, 139505495666, 2},
     {2313, 673945419484, 2}, {2003, 235320253630, 2}, {1609, 685330530211, 1}, {623, 107000944, 2},
     {1101, 346272430277, 1}, {1101, 745690820495, 1}, {2002, 115461715878, 1}, {1101, 728749421301, 2},
-    {2002, 852877203388, 1}, {2313, 873502274578, 2},
+    {2002, 852877203388, 1}, {2313, 873502274578, 2}, {621, 637043242692, 2},  {621, 165543363015, 1},
+    {621, 105602646474, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
