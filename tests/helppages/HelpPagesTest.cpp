@@ -1068,6 +1068,12 @@ const PageFigure Figures[] = {
      "500 ms of zeros either side, whose transform has another length, more than 0.05 off; at one pass of 9 "
      "harmonics, or 4 passes of 2, neither reaches 0.001.",
      "BandAid.ManyHarmonicsOverSeveralPassesFollowTheLeastChangeOfTheTrace"},
+    // The drawn records hold the step's findings beside their trace of a hundred times to this figure.
+    {SbRadialTransformFilter::Info, "FilteringSteps.html",
+     "beside a trace a hundred times as strong as its neighbours, on 24 to 257 traces of 2 and 8 ms, the "
+     "filtered gather and that of the same gather with 250 ms of zeros appended differ by up to 1.4 times the "
+     "neighbours' own peak.",
+     "DrawnRecords.SettingsDrawnInsideTheirRangesOnFieldRecordsGiveWhatThePaddedRecordGives"},
     {SbMcDynCrookedLineCcpBinning::Info, "MulticomponentSteps.html",
      "A trace with its source at 400 m and its receiver at 600 m along a straight line from 0 to 3000 m, at "
      "the defaults (a constant velocity of 2000 and a gamma of 2, locations 25 m apart from 1000 at the line's "

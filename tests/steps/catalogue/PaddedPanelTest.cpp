@@ -429,6 +429,8 @@ struct Distance
     std::string Where;
     /// ms, of the largest, on the output's axis; not a number where no sample gives it.
     double WhereTime = std::nan("");
+    /// The largest off on the traces that do not stand beside the trace a hundred times as strong.
+    double AwayFromTheStrongTrace = 0;
     /// The largest magnitude where the padded output holds nothing within 20 ms, a trace and a line.
     double False = 0;
     std::string FalseWhere;
@@ -1485,6 +1487,8 @@ Distance CrossedDistance(const Outputs& outputs, const InputLevels& input)
                 distance.Where = at(place.second, sample);
                 distance.WhereTime = outputs.Start + static_cast<double>(sample) * outputs.Interval;
             }
+            if (std::abs(place.second - CrossedStrongTrace) != 1 && !(off <= distance.AwayFromTheStrongTrace))
+                distance.AwayFromTheStrongTrace = std::isnan(off) ? 1e9 : off;
             double near = 0;
             const auto first = static_cast<std::size_t>(std::max(0L, static_cast<long>(sample) - reach));
             const auto end = std::min(samples.size(), sample + static_cast<std::size_t>(reach) + 1);
@@ -1634,6 +1638,13 @@ struct FoundOff
     /// For the drawn test, rows whose drawn values the entry explains wherever along the trace the finding
     /// lies, as a length that can reach over the whole trace does.
     std::vector<const char*> AnywhereWith = {};
+    /// For the drawn test, rows whose drawn values let a finding lie farther off than `Most`, each with the
+    /// most that a draw that sets it may be off.
+    std::vector<std::pair<const char*, double>> FartherWith = {};
+    /// For the drawn test, where not 0, the most that the traces beside the trace a hundred times as strong
+    /// may be off, where the step spreads a trace into its neighbours otherwise on the padded record; the
+    /// other traces are held to the entry's other figures.
+    double BesideTheStrongTrace = 0;
 };
 
 /// The figure of an entry whose text gives none and that no draw has yet measured: it bounds nothing.
@@ -1726,8 +1737,18 @@ const std::vector<FoundOff> KeptByTheirPages{
      "traces of 257; and at a MinLiveTraces of 256, inside its range, a record of fewer live traces passes "
      "over without traces",
      "With UseVelocityRange on, a MinVelocity of 40 moves an event", "MinLiveTraces at 256 inside its range"},
-    {645, 0.31, "on 17 traces, up to 0.31 off at the last trace, and FilterRegion's offsets",
-     "two neighbours lie three eighths of the trace spacing apart"},
+    {645,
+     0.31,
+     "on 17 traces, up to 0.31 off at the last trace; FilterRegion's offsets, up to 2 off where the region's "
+     "edge lies a sample otherwise; and beside the trace of 100 times, up to 1.4 off, which the interpolation "
+     "there and back spreads into its neighbours otherwise",
+     "two neighbours lie three eighths of the trace spacing apart",
+     nullptr,
+     {},
+     Along::Whole,
+     {},
+     {{"FilterRegion", 2}},
+     1.4},
     {901, 0.06, "at its row's setting on 17 traces of 8 ms from 0 ms, 0.06 off near the record's end",
      "has its moveout sampled more finely"},
     {913, 0.07, "on 257 traces, whose taper is 50 CMPs long, up to 0.07 off 40 CMPs in",
@@ -2039,10 +2060,18 @@ std::vector<std::string> CrossedInJobs(const Row& run, const JobOutput& own, con
 
 /// What is off in one run, or nothing; empty too where the job refuses the setting before it runs. With
 /// `inJobs`, what is off where the record is run in jobs of several records goes there.
+/// How far off the padded record a finding lies, of the peak: on the whole record and away from the traces
+/// beside the trace a hundred times as strong; not a number where the finding is of another kind (nothing
+/// where the padded record holds something, a run that did not complete).
+struct OffBy
+{
+    double Largest = std::nan("");
+    double AwayFromTheStrongTrace = std::nan("");
+};
+
 /// A run's finding, if any: empty where the output is right. `offAt`, where given, takes where along the
 /// record's trace the finding lies, 0 at its first sample and 1 at its last, or not a number where it names
-/// no sample; `offBy` how far off the padded record it lies, of the peak, or not a number where the finding
-/// is of another kind (nothing where the padded record holds something, a run that did not complete).
+/// no sample; `offBy` how far off the padded record it lies.
 /// Whether `output` failed naming a row that `variant` sets and whose range the data tell: the padded
 /// record, of more traces, offsets and samples, may reach beyond what such a row takes where the record
 /// does not, and leaves nothing to compare.
@@ -2062,12 +2091,12 @@ bool RefusedByADrawnRowThatTheDataTell(int code, const Variant& variant, const J
 
 std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shape, bool noNumbers = false,
                        std::vector<std::string>* inJobs = nullptr, double* offAt = nullptr,
-                       double* offBy = nullptr)
+                       OffBy* offBy = nullptr)
 {
     if (offAt)
         *offAt = std::nan("");
     if (offBy)
-        *offBy = std::nan("");
+        *offBy = {};
     Row run = row;
     run.Parameters = SettingsFor(row, variant, shape);
     const auto samples = [&](double ms) { return static_cast<int>(std::lround(ms / shape.Interval)); };
@@ -2153,7 +2182,7 @@ std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shap
     if (!(distance.Largest < within) && offAt)
         *offAt = (distance.WhereTime - shape.Start) / (shape.Interval * (shape.Samples() - 1));
     if (!(distance.Largest < within) && offBy)
-        *offBy = distance.Largest;
+        *offBy = {distance.Largest, distance.AwayFromTheStrongTrace};
     if (!(distance.Largest < within))
         text << where << distance.Largest << " off the padded record at " << distance.Where;
     else if (!(distance.False < row.FalseAbove))
@@ -2602,7 +2631,8 @@ const KeptSeed KeptSeeds[] = {
     {2003, 767836693518, 2}, {1101, 868318225008, 2}, {2208, 522690489532, 1}, {646, 139505495666, 2},
     {2313, 673945419484, 2}, {2003, 235320253630, 2}, {1609, 685330530211, 1}, {623, 107000944, 2},
     {1101, 346272430277, 1}, {1101, 745690820495, 1}, {2002, 115461715878, 1}, {1101, 728749421301, 2},
-    {2002, 852877203388, 1}, {2313, 873502274578, 2},
+    {2002, 852877203388, 1}, {2313, 873502274578, 2}, {645, 835671063219, 2},  {645, 100028300666, 1},
+    {645, 200045600717, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
@@ -2669,6 +2699,50 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
 /// Steps that the drawn test finds off and that are not mended yet, with what is off at its worst.
 const std::vector<FoundOff> DrawnNotYetMended{};
 
+/// Whether an entry's figures are ones that its text gives, or it has none yet.
+bool ItsTextGivesItsFigures(const FoundOff& off)
+{
+    std::vector<double> figures{off.Most};
+    for (const auto& [row, most] : off.FartherWith)
+        figures.push_back(most);
+    if (off.BesideTheStrongTrace != 0)
+        figures.push_back(off.BesideTheStrongTrace);
+    const std::regex number(R"(\d+(\.\d+)?)");
+    const std::string text = off.What;
+    return std::ranges::all_of(figures, [&](double figure) {
+        return figure == Unmeasured ||
+               std::any_of(std::sregex_iterator(text.begin(), text.end(), number), std::sregex_iterator(),
+                           [&](const std::smatch& match) { return std::stod(match.str()) == figure; });
+    });
+}
+
+/// Whether a finding lies farther off than its entry's figures let it, by more than `BeyondItsFigure`: the
+/// entry's own, or that of a row that the draw sets, and beside the trace a hundred times as strong that
+/// figure or the entry's for those traces.
+bool BeyondItsFigures(const FoundOff& off, const Variant& variant, const OffBy& offBy)
+{
+    double most = off.Most;
+    for (const auto& [row, figure] : off.FartherWith)
+        if (std::ranges::any_of(variant.Values, [&](const DrawnValue& value) { return value.Name == row; }))
+            most = std::max(most, figure);
+    if (off.BesideTheStrongTrace == 0)
+        return offBy.Largest > most * BeyondItsFigure;
+    return offBy.AwayFromTheStrongTrace > most * BeyondItsFigure ||
+           offBy.Largest > std::max(most, off.BesideTheStrongTrace) * BeyondItsFigure;
+}
+
+/// An entry's figures as a finding prints them.
+std::string FigureOf(const FoundOff& off)
+{
+    std::ostringstream text;
+    text << off.Most;
+    for (const auto& [row, most] : off.FartherWith)
+        text << ", " << most << " with " << row;
+    if (off.BesideTheStrongTrace != 0)
+        text << ", " << off.BesideTheStrongTrace << " beside the trace of 100 times";
+    return text.str();
+}
+
 /// Whether a finding at `offAt` along the record's trace (0 its first sample, 1 its last) lies where the
 /// entry names: a finding at no sample lies only in the whole trace.
 bool LiesAlong(Along along, double offAt)
@@ -2684,36 +2758,17 @@ bool LiesAlong(Along along, double offAt)
 
 /// Whether the entry explains what a draw found off: the draw sets one of the rows that the entry names, the
 /// finding lies where the entry names, and no farther off than the entry's figure.
-bool Explains(const FoundOff& off, const Variant& variant, double offAt, double offBy)
+bool Explains(const FoundOff& off, const Variant& variant, double offAt, const OffBy& offBy)
 {
-    if (offBy > off.Most * BeyondItsFigure)
-        return false;
     const auto setsOneOf = [&](const std::vector<const char*>& rows) {
         return std::ranges::any_of(variant.Values, [&](const DrawnValue& value) {
             return std::ranges::any_of(rows, [&](const char* row) { return value.Name == row; });
         });
     };
+    if (BeyondItsFigures(off, variant, offBy))
+        return false;
     return ((off.Rows.empty() || setsOneOf(off.Rows)) && LiesAlong(off.At, offAt)) ||
            setsOneOf(off.AnywhereWith);
-}
-
-/// Whether an entry's figure is one that its text gives, or it has none yet.
-bool ItsTextGivesItsFigure(const FoundOff& off)
-{
-    if (off.Most == Unmeasured)
-        return true;
-    const std::regex number(R"(\d+(\.\d+)?)");
-    const std::string text = off.What;
-    return std::any_of(std::sregex_iterator(text.begin(), text.end(), number), std::sregex_iterator(),
-                       [&](const std::smatch& match) { return std::stod(match.str()) == off.Most; });
-}
-
-/// An entry's figure as a finding prints it.
-std::string FigureOf(const FoundOff& off)
-{
-    std::ostringstream text;
-    text << off.Most;
-    return text.str();
 }
 
 const FoundOff* DrawnFoundOffAt(int code)
@@ -2871,7 +2926,8 @@ TEST_P(DrawnRecords, SettingsDrawnInsideTheirRangesOnFieldRecordsGiveWhatThePadd
         std::mt19937_64 random(seed);
         for (int draw = 0; draw < draws; ++draw) {
             const auto [variant, shape] = DrawOne(row, random);
-            double offAt = 0, offBy = 0;
+            double offAt = 0;
+            OffBy offBy;
             std::string finding = CrossedRun(row, variant, shape, false, nullptr, &offAt, &offBy);
             if (finding.empty())
                 continue;
@@ -2897,7 +2953,7 @@ TEST_P(DrawnRecords, SettingsDrawnInsideTheirRangesOnFieldRecordsGiveWhatThePadd
             else
                 ADD_FAILURE() << named << ": " << finding
                               << (off == nullptr ? ""
-                                  : offBy > off->Most * BeyondItsFigure
+                                  : BeyondItsFigures(*off, variant, offBy)
                                       ? ", farther off than its entry's " + FigureOf(*off) + ": " + off->What
                                       : std::string(", a draw that its entry does not explain: ") +
                                             off->What);
@@ -2950,14 +3006,17 @@ TEST(DrawnSettings, KeptSeedsAndStepsNotYetMendedAreOfStepsThatTheDrawnTestRuns)
     const auto expectItsRows = [](const FoundOff& off) {
         const std::unique_ptr<KajStep> step = BuiltInSteps().Make(off.Code);
         const ParameterTable table = TableAt(*step, AtItsDefaults(off.Code).Parameters);
-        for (const std::vector<const char*>* rows : {&off.Rows, &off.AnywhereWith})
-            for (const char* row : *rows)
-                EXPECT_TRUE(std::ranges::any_of(table.Entries(),
-                                                [&](const ParameterTable::Entry& entry) {
-                                                    return entry.Member() &&
-                                                           table.RowName(entry.Name(), 0) == row;
-                                                }))
-                    << off.Code << " has no row " << row;
+        std::vector<const char*> named = off.Rows;
+        std::ranges::copy(off.AnywhereWith, std::back_inserter(named));
+        for (const auto& [row, most] : off.FartherWith)
+            named.push_back(row);
+        for (const char* row : named)
+            EXPECT_TRUE(std::ranges::any_of(table.Entries(),
+                                            [&](const ParameterTable::Entry& entry) {
+                                                return entry.Member() &&
+                                                       table.RowName(entry.Name(), 0) == row;
+                                            }))
+                << off.Code << " has no row " << row;
     };
     for (const FoundOff& off : DrawnKeptByTheirPages) {
         EXPECT_TRUE(codes.insert(off.Code).second) << off.Code << " stands twice";
@@ -2967,14 +3026,15 @@ TEST(DrawnSettings, KeptSeedsAndStepsNotYetMendedAreOfStepsThatTheDrawnTestRuns)
         expectItsRows(off);
     }
     for (const FoundOff& off : KeptByTheirPages)
-        if (!off.Rows.empty() || !off.AnywhereWith.empty())
+        if (!off.Rows.empty() || !off.AnywhereWith.empty() || !off.FartherWith.empty())
             expectItsRows(off);
     // An entry's figure is the one its text gives, so that what it holds is what it says.
     for (const std::span<const FoundOff> table :
          {std::span<const FoundOff>(KeptByTheirPages), std::span<const FoundOff>(DrawnKeptByTheirPages),
           std::span<const FoundOff>(DrawnNotYetMended)})
         for (const FoundOff& off : table)
-            EXPECT_TRUE(ItsTextGivesItsFigure(off)) << off.Code << " holds " << off.Most << ": " << off.What;
+            EXPECT_TRUE(ItsTextGivesItsFigures(off))
+                << off.Code << " holds " << FigureOf(off) << ": " << off.What;
 }
 
 INSTANTIATE_TEST_SUITE_P(, DrawnRecords, testing::ValuesIn(DrawnRows()),
