@@ -1720,11 +1720,20 @@ const std::vector<FoundOff> KeptByTheirPages{
      "against pilots of noise, ZeroLagTime of the whole trace up to 1.8 off, and on records of 4 ms "
      "0.044 off at its row's setting",
      "Zero lag lies at most half the trace's length from the output's start"},
-    {636, 0.24,
+    {636,
+     0.24,
      "on 257 traces of 8 ms, with XOperator at 0, ApplySpatially off or OnWindow on, up to 0.24 off at trace "
      "223, 15 samples after the first, where an event leaves the record through its first sample and the "
-     "smoothing, whose reach is counted in samples, leaves little of the wavelet",
-     "The smoothing ends with the record"},
+     "smoothing, whose reach is counted in samples, leaves little of the wavelet; with an XOperator or "
+     "ZOperator of hundreds, whose smoothing reaches tens of traces or samples in, beyond its row's edges, up "
+     "to 1.4 off there; and OnWindow on, up to 1.1 off where the window, counted from the record's first trace "
+     "and sample, lies elsewhere on the padded record",
+     "The smoothing ends with the record",
+     nullptr,
+     {},
+     Along::Whole,
+     {},
+     {{"XOperator", 1.4}, {"ZOperator", 1.4}, {"OnWindow", 1.1}}},
     {637, 0.038,
      "SpecifyWidth on, on 257 traces of 8 ms, 0.038 off at trace 216: its spatial windows are counted from "
      "the first live trace, which zero traces added by hand move",
@@ -2632,7 +2641,7 @@ const KeptSeed KeptSeeds[] = {
     {2313, 673945419484, 2}, {2003, 235320253630, 2}, {1609, 685330530211, 1}, {623, 107000944, 2},
     {1101, 346272430277, 1}, {1101, 745690820495, 1}, {2002, 115461715878, 1}, {1101, 728749421301, 2},
     {2002, 852877203388, 1}, {2313, 873502274578, 2}, {645, 835671063219, 2},  {645, 100028300666, 1},
-    {645, 200045600717, 2},
+    {645, 200045600717, 2},  {636, 400056200738, 1},  {636, 400110200900, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
