@@ -1068,6 +1068,11 @@ const PageFigure Figures[] = {
      "500 ms of zeros either side, whose transform has another length, more than 0.05 off; at one pass of 9 "
      "harmonics, or 4 passes of 2, neither reaches 0.001.",
      "BandAid.ManyHarmonicsOverSeveralPassesFollowTheLeastChangeOfTheTrace"},
+    // The drawn records hold the step's findings near the trace's ends to this figure.
+    {SbWindowedWigner::Info, "windowedwignervilledistribution.html",
+     "on records of 1 s at 2 and 8 ms with a trace a hundred times as strong as its neighbours, up to 0.5 of "
+     "the padded trace's output peak off that of the same trace with zeros beyond its ends.",
+     "DrawnRecords.SettingsDrawnInsideTheirRangesOnFieldRecordsGiveWhatThePaddedRecordGives"},
     // The drawn records hold the step's findings beside their trace of a hundred times to this figure.
     {SbRadialTransformFilter::Info, "FilteringSteps.html",
      "beside a trace a hundred times as strong as its neighbours, on 24 to 257 traces of 2 and 8 ms, the "

@@ -1738,8 +1738,23 @@ const std::vector<FoundOff> KeptByTheirPages{
      "SpecifyWidth on, on 257 traces of 8 ms, 0.038 off at trace 216: its spatial windows are counted from "
      "the first live trace, which zero traces added by hand move",
      "the spatial windows are counted in live traces from the record's first live trace"},
-    {639, 0.14, "on cubes of other shapes, up to 0.14 off at its row's setting",
-     "judges the spectrum of the slice with its zeros"},
+    {639,
+     0.14,
+     "on cubes of other shapes, up to 0.14 off at its row's setting; with the patch test's rows drawn, up to "
+     "0.59 off, as at the default threshold; and a HighCutFrequencyPercent of a few percent, whose taper lies "
+     "inside the extended slice's first wavenumbers and keeps little more than the map's mean, up to 2.1 off",
+     "judges the spectrum of the slice with its zeros",
+     nullptr,
+     {},
+     Along::Whole,
+     {},
+     {{"HighCutFrequencyPercent", 2.1},
+      {"HighPassFrequencyPercent", 2.1},
+      {"NoiseThreshold", 0.59},
+      {"PatchWidth", 0.59},
+      {"Iterations", 0.59},
+      {"ExclusionZonePercent", 0.59},
+      {"ReplaceNoise", 0.59}}},
     {644, 0.44,
      "with the inverse, the stack beyond its extension's cut at the input's length: on 17 traces up to 0.44 "
      "off with SplitSpread off, 0.35 with UseVelocityRange on, and at its row's setting 0.06 at the last "
@@ -1787,8 +1802,16 @@ const std::vector<FoundOff> KeptByTheirPages{
      "a window that the trace's end cuts short gives voices otherwise than the same trace padded with zeros"},
     {1607, 0.54, "at its row's setting on records of 1 and 2 ms, up to 0.54 off",
      "depends on the length of the processing window"},
-    {1608, 0.11, "WindowLength longer than the trace, up to 0.11 off",
-     "A lag window longer than the trace reaches"},
+    {1608,
+     0.5,
+     "within half its lag window of the trace's ends, where the lags reach beyond them, or anywhere with a "
+     "WindowLength of hundreds of ms, up to 0.5 off (0.47 on the trace of 100 times 8 ms into a record of 8 ms "
+     "with ProcessingEndTime 16 and a WindowLength of 951)",
+     "A lag window reaches, from each time within half its length of the trace's ends",
+     nullptr,
+     {},
+     Along::Ends,
+     {"WindowLength"}},
     {1610, 0.38, "NumberOfHarmonics at 16, 0.38 off, and its scalar model of other shapes",
      "turns m times as fast as any change of the phase", "NumberOfHarmonics at 16"},
     {1812, Unmeasured, "its window partly before a record that starts late",
@@ -2641,7 +2664,8 @@ const KeptSeed KeptSeeds[] = {
     {2313, 673945419484, 2}, {2003, 235320253630, 2}, {1609, 685330530211, 1}, {623, 107000944, 2},
     {1101, 346272430277, 1}, {1101, 745690820495, 1}, {2002, 115461715878, 1}, {1101, 728749421301, 2},
     {2002, 852877203388, 1}, {2313, 873502274578, 2}, {645, 835671063219, 2},  {645, 100028300666, 1},
-    {645, 200045600717, 2},  {636, 400056200738, 1},  {636, 400110200900, 2},
+    {645, 200045600717, 2},  {636, 400056200738, 1},  {636, 400110200900, 2},  {1608, 700142101965, 2},
+    {1608, 500051501695, 1}, {639, 600028800657, 1},  {639, 600049800720, 1},  {639, 800037400681, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
