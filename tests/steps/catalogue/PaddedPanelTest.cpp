@@ -1820,7 +1820,11 @@ const std::vector<FoundOff> KeptByTheirPages{
      "ItOutputsPickTrace on, from 1500 ms, 1 off at the record's first sample, and with an energy window of "
      "hundreds of milliseconds, 1 off where the pick moves inside the trace",
      "The characteristic function is 0 over the trace's first energy window"},
-    {1815, 0.43, "from 1500 ms, up to 0.43 off", "measured on the first 100 samples of each trace"},
+    {1815, 2,
+     "from 1500 ms, up to 0.43 off at its row's setting; with the drawn field records, padded before, whose "
+     "traces are measured on other samples and move by other lags or none, up to 2 off, a trace less itself "
+     "shifted otherwise (1.52 at a MaxStatic of 822)",
+     "measured on the first 100 samples of each trace"},
     {1816, 1.32, "its picks, with AddPicksToData on, up to 1.32 off", "has no rise to pick there"},
     {1909, 2, "its phase where the amplitude is near 0, up to 2 off", "the phase is undefined"},
     {1913, 2, "its phase where the amplitude is near 0, up to 2 off", "by the least change in the trace"},
@@ -2666,6 +2670,7 @@ const KeptSeed KeptSeeds[] = {
     {2002, 852877203388, 1}, {2313, 873502274578, 2}, {645, 835671063219, 2},  {645, 100028300666, 1},
     {645, 200045600717, 2},  {636, 400056200738, 1},  {636, 400110200900, 2},  {1608, 700142101965, 2},
     {1608, 500051501695, 1}, {639, 600028800657, 1},  {639, 600049800720, 1},  {639, 800037400681, 2},
+    {1815, 100025301818, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
