@@ -39,7 +39,6 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
-#include <limits>
 #include <map>
 #include <optional>
 #include <random>
@@ -1647,9 +1646,6 @@ struct FoundOff
     double BesideTheStrongTrace = 0;
 };
 
-/// The figure of an entry whose text gives none and that no draw has yet measured: it bounds nothing.
-constexpr double Unmeasured = std::numeric_limits<double>::infinity();
-
 /// How far beyond its entry's figure a drawn finding may lie and still be the entry's: the figures are
 /// rounded, and a fresh draw may find the same cause a little farther off.
 constexpr double BeyondItsFigure = 1.1;
@@ -1658,18 +1654,37 @@ constexpr double BeyondItsFigure = 1.1;
 const std::vector<FoundOff> KeptByTheirPages{
     {101, 0.40, "at its row's setting from -100 and 1500 ms and on 257 traces, up to 0.40 off",
      "A window that reaches beyond the trace is moved into it and measured whole"},
-    {106, Unmeasured, "its windows' gains near the trace's ends",
-     "the first and last half-window of a trace take the gain of the trace's first and last whole window"},
-    {111, Unmeasured, "UseNormalization on, its gain curve scaled over the trace's own samples",
-     "UseNormalization scales the gain curve to an RMS of 1 over the trace's own samples"},
+    {106,
+     1.0,
+     "its windows' gains near the trace's ends, up to 1.0 off over 35 runs of draws (0.99 the worst); a "
+     "Window1Length of a sample or two, whose gain is that of those samples, up to 10 off (9.9 at 2.9 ms of "
+     "2 ms)",
+     "the first and last half-window of a trace take the gain of the trace's first and last whole window",
+     nullptr,
+     {},
+     Along::Whole,
+     {},
+     {{"Window1Length", 10}}},
+    {111,
+     1.7,
+     "UseNormalization on, its gain curve scaled over the trace's own samples, up to 1.7 off over 33 runs of "
+     "draws (1.65 the worst); with a TimeExponent of several, whose gain curve spans decades over the padded "
+     "trace, up to 6 off (5.56 at 7.8)",
+     "UseNormalization scales the gain curve to an RMS of 1 over the trace's own samples",
+     nullptr,
+     {},
+     Along::Whole,
+     {},
+     {{"TimeExponent", 6}}},
     {115,
-     Unmeasured,
-     "its windows' gains near the trace's end",
+     0.55,
+     "its windows' gains near the trace's end, up to 0.55 off over 35 runs of draws (0.51 the worst)",
      "one that starts at or after the trace's end ends the list of windows there",
      nullptr,
      {},
      Along::End},
-    {116, Unmeasured, "its windows' gains near the trace's end",
+    {116, 0.8,
+     "its windows' gains near the trace's end, up to 0.8 off over 35 runs of draws (0.72 the worst)",
      "A window is cut to the trace and measured over the part of it that the trace holds"},
     {617, 1.06,
      "WindowSamples at 256, inside its range, on 17 traces: up to 1.06 off inside the row's edges, where "
@@ -1788,8 +1803,9 @@ const std::vector<FoundOff> KeptByTheirPages{
      Along::End,
      {"TaperLength"}},
     {1205, 0.2, "WindowLength longer than the trace, 0.2 off at its zero lag", "not scaled"},
-    {1313, Unmeasured,
-     "its output sampled at other times where the padding is no whole number of output samples",
+    {1313, 0.5,
+     "its output sampled at other times where the padding is no whole number of output samples, up to 0.5 off "
+     "over 35 runs of draws (0.46 the worst)",
      "Coarser sampling keeps every k-th sample counted from the trace's first sample"},
     {1602, 0.55, "KernelWidth at 0, up to 0.55 off at the trace's first sample",
      "keeps only the distribution's mean along that axis"},
@@ -1814,7 +1830,8 @@ const std::vector<FoundOff> KeptByTheirPages{
      {"WindowLength"}},
     {1610, 0.38, "NumberOfHarmonics at 16, 0.38 off, and its scalar model of other shapes",
      "turns m times as fast as any change of the phase", "NumberOfHarmonics at 16"},
-    {1812, Unmeasured, "its window partly before a record that starts late",
+    {1812, 1.4,
+     "its window partly before a record that starts late, up to 1.4 off over 35 runs of draws (1.24 the worst)",
      "The correlation window, widened by MaxStatic on either side, always lies whole inside the"},
     {1813, 1,
      "ItOutputsPickTrace on, from 1500 ms, 1 off at the record's first sample, and with an energy window of "
@@ -1834,21 +1851,25 @@ const std::vector<FoundOff> KeptByTheirPages{
      "the wavelet transform runs over the whole trace"},
     {2201, 0.64, "on 257 traces, up to 0.64 off, its events within ten samples of an end",
      "tapers both its ends over ten samples"},
-    {2303, Unmeasured,
-     "its gates that hold none of the trace, and its design windows moved back by their moveout",
+    {2303, 1.0,
+     "its gates that hold none of the trace, and its design windows moved back by their moveout, up to 1.0 off "
+     "over 35 runs of draws (0.94 the worst)",
      "A gate that holds none of the trace is moved into"},
-    {2304, Unmeasured,
-     "its gates that hold none of the trace, and its design windows moved back by their moveout",
+    {2304, 1.3,
+     "its gates that hold none of the trace, and its design windows moved back by their moveout, up to 1.3 off "
+     "over 35 runs of draws (1.18 the worst)",
      "A gate that holds none of the trace is moved into"},
     {2305, 45276,
      "OperatorType 1, inverse Q twice at a gain limit of 60 dB, 2.5 off 167 ms before the end of 17 traces "
      "of 1 ms, and 45276 off 58 ms before the end of 17 traces of 2 ms from 1500 ms",
      "the noise that inverse Q leaves after a spike grows with the gain limit"},
-    {2306, Unmeasured,
-     "its gates that hold none of the trace, and its design windows moved back by their moveout",
+    {2306, 1.6,
+     "its gates that hold none of the trace, and its design windows moved back by their moveout, up to 1.6 off "
+     "over 35 runs of draws (1.41 the worst)",
      "A gate that holds none of the trace is moved into"},
-    {2309, Unmeasured,
-     "its gates that hold none of the trace, and its design windows moved back by their moveout",
+    {2309, 1.4,
+     "its gates that hold none of the trace, and its design windows moved back by their moveout, up to 1.4 off "
+     "over 35 runs of draws (1.30 the worst)",
      "A gate that holds none of the trace is moved into"},
 };
 
@@ -2670,7 +2691,9 @@ const KeptSeed KeptSeeds[] = {
     {2002, 852877203388, 1}, {2313, 873502274578, 2}, {645, 835671063219, 2},  {645, 100028300666, 1},
     {645, 200045600717, 2},  {636, 400056200738, 1},  {636, 400110200900, 2},  {1608, 700142101965, 2},
     {1608, 500051501695, 1}, {639, 600028800657, 1},  {639, 600049800720, 1},  {639, 800037400681, 2},
-    {1815, 100025301818, 2},
+    {1815, 100025301818, 2}, {106, 100027300106, 2},  {111, 32000126, 2},      {115, 31000127, 1},
+    {116, 100046300173, 2},  {1313, 36001340, 2},     {1812, 34001833, 2},     {2303, 100045302357, 1},
+    {2304, 36002331, 2},     {2306, 29002312, 2},     {2309, 100031302321, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
@@ -2737,7 +2760,7 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
 /// Steps that the drawn test finds off and that are not mended yet, with what is off at its worst.
 const std::vector<FoundOff> DrawnNotYetMended{};
 
-/// Whether an entry's figures are ones that its text gives, or it has none yet.
+/// Whether an entry's figures are ones that its text gives.
 bool ItsTextGivesItsFigures(const FoundOff& off)
 {
     std::vector<double> figures{off.Most};
@@ -2748,8 +2771,7 @@ bool ItsTextGivesItsFigures(const FoundOff& off)
     const std::regex number(R"(\d+(\.\d+)?)");
     const std::string text = off.What;
     return std::ranges::all_of(figures, [&](double figure) {
-        return figure == Unmeasured ||
-               std::any_of(std::sregex_iterator(text.begin(), text.end(), number), std::sregex_iterator(),
+        return std::any_of(std::sregex_iterator(text.begin(), text.end(), number), std::sregex_iterator(),
                            [&](const std::smatch& match) { return std::stod(match.str()) == figure; });
     });
 }
