@@ -1659,8 +1659,10 @@ const std::vector<FoundOff> KeptByTheirPages{
      {},
      Along::Ends},
     {529,
-     "MaxPcentVariation inside its range, up to 0.45 off at the record's first and last TraceStep traces, "
-     "whose neighbours lie across the record's ends, and within its window of the trace's end",
+     "MaxPcentVariation inside its range, up to 1 off at the record's first and last TraceStep traces, "
+     "whose neighbours lie across the record's ends (with a TraceStep near the record's traces, at any "
+     "trace), and within its window of the trace's end: a sample that the record replaces and the padded "
+     "record keeps is off by all of it",
      "are taken across the record's ends"},
     {602,
      "DoAGC on, its records' first and last samples, up to 0.33 off",
@@ -1755,7 +1757,9 @@ const std::vector<FoundOff> KeptByTheirPages{
      "DoNostretchNMO on, from 1500 ms, up to 0.19 off at the record's first sample, and 0.21 at the last of a "
      "record from -100 ms",
      "the wavelet transform runs over the whole trace"},
-    {2201, "on 257 traces, up to 0.64 off, its events within ten samples of an end",
+    {2201,
+     "up to 1 off, its events within ten samples of an end, wherever the shift moves them: an event on the "
+     "trace's first or last sample, whose weight is 0, is off by all of it",
      "tapers both its ends over ten samples"},
     {2303, "its gates that hold none of the trace, and its design windows moved back by their moveout",
      "A gate that holds none of the trace is moved into"},
@@ -2572,15 +2576,21 @@ const KeptSeed KeptSeeds[] = {
     {2003, 767836693518, 2}, {1101, 868318225008, 2}, {2208, 522690489532, 1}, {646, 139505495666, 2},
     {2313, 673945419484, 2}, {2003, 235320253630, 2}, {1609, 685330530211, 1}, {623, 107000944, 2},
     {1101, 346272430277, 1}, {1101, 745690820495, 1}, {2002, 115461715878, 1}, {1101, 728749421301, 2},
-    {2002, 852877203388, 1}, {2313, 873502274578, 2},
+    {2002, 852877203388, 1}, {2313, 873502274578, 2}, {2201, 424886067422, 2}, {2201, 501068550276, 2},
+    {529, 314831487220, 2},  {529, 365891363705, 2},  {616, 313306951753, 1},  {616, 746399270388, 1},
+    {2208, 942022595304, 1}, {2208, 156824692251, 1},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
 /// where their method makes the padded record no reference, which their pages say.
 const std::vector<FoundOff> DrawnKeptByTheirPages{
     {616,
-     "a FilterOrder of as many live traces as the record holds or more, up to 0.38 off, where the record passes "
-     "unfiltered and the padded record, of more traces, is filtered",
+     "a FilterOrder of as many live traces as the record holds or more, where the record passes unfiltered "
+     "and the padded record, of more traces, is filtered, up to 10 off at the trace of 100 times: its "
+     "neighbours do not predict it, so that the padded record keeps 1 - FilterAdaptation / 100 of it and "
+     "the record all of it, FilterAdaptation / (100 - FilterAdaptation) times as much again, a difference "
+     "held to a tenth of the trace's input at the least (9.17 off at a FilterAdaptation of 91.8, 5.73 at "
+     "85.2, 3.62 at 78.7)",
      "A record with no more live traces than FilterOrder passes unfiltered",
      nullptr,
      {"FilterOrder"}},
@@ -2605,7 +2615,11 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
      {"WindowSamples"}},
     {2208,
      "FilterMethod drawn to another filter than its row is padded for: the median or the moving average on "
-     "the f-k row, padded across, up to 2.1 off at the record's first and last traces; the f-k filter on "
+     "the f-k row, padded across, up to 2.1 off at the record's first and last traces, and at every trace "
+     "with a WindowSamples of more traces than the record holds, where the zero traces outnumber the "
+     "record's in the padded record's window, up to 6 off (5.97 with 761 on 96 traces of 2 ms from 1500 ms, "
+     "its padded estimate held to a tenth of the input's peak; the worst of 220 fresh runs but that one, "
+     "1.43); the f-k filter on "
      "the median's row, padded in time, whose gain window and flanks follow the trace length, up to 1.6 off; "
      "and Downgoing off on the f-k row, whose upgoing wavefield is the trace less the estimate that the zero "
      "traces added at the sides change, up to 0.039 off at the trace of 100 times on 257 traces of 8 ms with "
