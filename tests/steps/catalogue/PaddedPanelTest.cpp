@@ -1672,11 +1672,12 @@ const std::vector<FoundOff> KeptByTheirPages{
      nullptr,
      {},
      Along::Ends},
-    {529, 1.0,
-     "MaxPcentVariation inside its range, up to 1 off at the record's first and last TraceStep traces, "
+    {529, 2.0,
+     "MaxPcentVariation inside its range, up to 2 off at the record's first and last TraceStep traces, "
      "whose neighbours lie across the record's ends (with a TraceStep near the record's traces, at any "
      "trace), and within its window of the trace's end: a sample that the record replaces and the padded "
-     "record keeps is off by all of it",
+     "record keeps is off by all of it, and with the neighbours' mean in its place by that mean too, each "
+     "at most the peak (1 found with SetToZero, 1.14 without)",
      "are taken across the record's ends"},
     {602,
      0.33,
@@ -2608,7 +2609,7 @@ const KeptSeed KeptSeeds[] = {
     {1101, 346272430277, 1}, {1101, 745690820495, 1}, {2002, 115461715878, 1}, {1101, 728749421301, 2},
     {2002, 852877203388, 1}, {2313, 873502274578, 2}, {2201, 424886067422, 2}, {2201, 501068550276, 2},
     {529, 314831487220, 2},  {529, 365891363705, 2},  {616, 313306951753, 1},  {616, 746399270388, 1},
-    {2208, 942022595304, 1}, {2208, 156824692251, 1},
+    {2208, 942022595304, 1}, {2208, 156824692251, 1}, {529, 446294174458, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
