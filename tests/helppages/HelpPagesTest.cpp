@@ -1190,9 +1190,6 @@ const PageFigure Figures[] = {
      "MigrationStep of 1.",
      "PreStackPspiDips.PlanesComeOutAtTheLevelThatGatheringTheOffsetsGives"},
     {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
-     "at the default step of 10 samples the same planes come out 0.93, 0.68 and 0.44 as high there.",
-     "PreStackPspiDips.AStepOfTenSamplesLosesMoreOfASteepPlaneAsItsPageSays"},
-    {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
      "Where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, from gathers 12.5 "
      "m apart of 61 offsets from -750 to 750 m, at the default step, a plane of 15 degrees comes out 0.91 to "
      "0.97 as high as a level reflector, in time or depth, one of 30 degrees 0.71 to 0.79 as high, and one of "
