@@ -1808,7 +1808,12 @@ const std::vector<FoundOff> KeptByTheirPages{
      {},
      Along::End,
      {"TaperLength"}},
-    {1205, 0.2, "WindowLength longer than the trace, 0.2 off at its zero lag", "not scaled"},
+    {1205, 2.0,
+     "a window that the trace's end cuts short, by its WindowLength, its StartTime or the moveout of "
+     "UseVelocity, transformed over fewer samples and so scaled less, with its zero lag in the middle of what "
+     "it holds, where the padded record's lies elsewhere: two peaks apart, up to 2.0 off (1.43 the worst of "
+     "130 runs of draws)",
+     "not scaled"},
     {1313, 0.5,
      "its output sampled at other times where the padding is no whole number of output samples, up to 0.5 off "
      "over 35 runs of draws (0.46 the worst)",
@@ -2704,7 +2709,8 @@ const KeptSeed KeptSeeds[] = {
     {2304, 36002331, 2},     {2306, 29002312, 2},     {2309, 100031302321, 2}, {2201, 424886067422, 2},
     {2201, 501068550276, 2}, {529, 314831487220, 2},  {529, 365891363705, 2},  {616, 313306951753, 1},
     {616, 746399270388, 1},  {2208, 942022595304, 1}, {2208, 156824692251, 1}, {529, 446294174458, 2},
-    {621, 637043242692, 2},  {621, 165543363015, 1},  {621, 105602646474, 2},
+    {621, 637043242692, 2},  {621, 165543363015, 1},  {621, 105602646474, 2},  {1205, 751263189920, 2},
+    {1205, 353769687081, 1}, {1205, 538037137441, 2}, {1205, 157112256662, 1},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
