@@ -1827,7 +1827,9 @@ const std::vector<FoundOff> KeptByTheirPages{
      "at the trace's last sample on 17 traces of 1 ms, 0.28 on 17 traces of 4 ms from -100 ms, 0.06 on 257 "
      "traces of 8 ms",
      "a window that the trace's end cuts short gives voices otherwise than the same trace padded with zeros"},
-    {1607, 0.54, "at its row's setting on records of 1 and 2 ms, up to 0.54 off",
+    {1607, 1.0,
+     "0.54 at its row's setting on records of 1 and 2 ms, and at drawn frequencies and output windows up to "
+     "1.0 off (0.90 the worst of 66 runs of draws)",
      "depends on the length of the processing window"},
     {1608,
      0.5,
@@ -2710,7 +2712,8 @@ const KeptSeed KeptSeeds[] = {
     {2201, 501068550276, 2}, {529, 314831487220, 2},  {529, 365891363705, 2},  {616, 313306951753, 1},
     {616, 746399270388, 1},  {2208, 942022595304, 1}, {2208, 156824692251, 1}, {529, 446294174458, 2},
     {621, 637043242692, 2},  {621, 165543363015, 1},  {621, 105602646474, 2},  {1205, 751263189920, 2},
-    {1205, 353769687081, 1}, {1205, 538037137441, 2}, {1205, 157112256662, 1},
+    {1205, 353769687081, 1}, {1205, 538037137441, 2}, {1205, 157112256662, 1}, {1607, 899695641984, 1},
+    {1607, 311468535460, 1}, {1607, 889635904493, 1},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
