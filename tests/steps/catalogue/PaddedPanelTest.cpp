@@ -1657,14 +1657,14 @@ const std::vector<FoundOff> KeptByTheirPages{
     {106,
      1.0,
      "its windows' gains near the trace's ends, up to 1.0 off over 35 runs of draws (0.99 the worst); a "
-     "Window1Length of a sample or two, whose gain is that of those samples, up to 10 off (9.9 at 2.9 ms of "
-     "2 ms)",
+     "Window1Length of a sample or two, or a Window1Start that the trace's end cuts to as few, whose gain is "
+     "that of those samples, up to 10 off (9.9 at 2.9 ms of 2 ms, 7.7 at 882 ms of a trace to 892)",
      "the first and last half-window of a trace take the gain of the trace's first and last whole window",
      nullptr,
      {},
      Along::Whole,
      {},
-     {{"Window1Length", 10}}},
+     {{"Window1Length", 10}, {"Window1Start", 10}}},
     {111,
      1.7,
      "UseNormalization on, its gain curve scaled over the trace's own samples, up to 1.7 off over 33 runs of "
@@ -1749,10 +1749,17 @@ const std::vector<FoundOff> KeptByTheirPages{
      Along::Whole,
      {},
      {{"XOperator", 1.4}, {"ZOperator", 1.4}, {"OnWindow", 1.1}}},
-    {637, 0.038,
-     "SpecifyWidth on, on 257 traces of 8 ms, 0.038 off at trace 216: its spatial windows are counted from "
-     "the first live trace, which zero traces added by hand move",
-     "the spatial windows are counted in live traces from the record's first live trace"},
+    {637,
+     0.038,
+     "SpecifyWidth on, on 257 traces of 8 ms, 0.038 off at trace 216, and with other rows drawn with it up to "
+     "1.5 off (1.34 the worst of 30 runs of draws): its spatial windows are counted from the first live trace, "
+     "which zero traces added by hand move",
+     "the spatial windows are counted in live traces from the record's first live trace",
+     nullptr,
+     {},
+     Along::Whole,
+     {},
+     {{"SpecifyWidth", 1.5}}},
     {639,
      0.14,
      "on cubes of other shapes, up to 0.14 off at its row's setting; with the patch test's rows drawn, up to "
@@ -2693,7 +2700,8 @@ const KeptSeed KeptSeeds[] = {
     {1608, 500051501695, 1}, {639, 600028800657, 1},  {639, 600049800720, 1},  {639, 800037400681, 2},
     {1815, 100025301818, 2}, {106, 100027300106, 2},  {111, 32000126, 2},      {115, 31000127, 1},
     {116, 100046300173, 2},  {1313, 36001340, 2},     {1812, 34001833, 2},     {2303, 100045302357, 1},
-    {2304, 36002331, 2},     {2306, 29002312, 2},     {2309, 100031302321, 2},
+    {2304, 36002331, 2},     {2306, 29002312, 2},     {2309, 100031302321, 2}, {106, 300026900112, 2},
+    {637, 200034600658, 1},  {514, 200038600547, 1},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
@@ -2707,8 +2715,9 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
      nullptr,
      {"FilterOrder"}},
     {514,
-     0.75,
-     "a window reaching beyond the trace, its whole trace or UseRunningAverage, up to 0.75 off, where the "
+     1.0,
+     "a window reaching beyond the trace, its whole trace or UseRunningAverage, up to 1.0 off (0.91 the worst "
+     "of 30 runs of draws), where the "
      "zeros added by hand are samples of the level, and the zero traces added by hand, dead, move the "
      "record's first channels, which share one level, inwards",
      "zero samples beside the trace's own, before or after it, are samples of the level too",
