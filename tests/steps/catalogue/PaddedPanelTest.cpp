@@ -428,7 +428,8 @@ struct Distance
     std::string Where;
     /// ms, of the largest, on the output's axis; not a number where no sample gives it.
     double WhereTime = std::nan("");
-    /// The largest off on the traces that do not stand beside the trace a hundred times as strong.
+    /// The largest off on the traces that do not stand beside the trace a hundred times as strong, within
+    /// `TracesBesideTheStrongTrace` of it.
     double AwayFromTheStrongTrace = 0;
     /// The largest magnitude where the padded output holds nothing within 20 ms, a trace and a line.
     double False = 0;
@@ -1216,6 +1217,9 @@ double FieldRecordOf(int trace, double time, double last)
 /// The record's dead trace, and its trace a hundred times as strong as the others.
 constexpr int CrossedDeadTrace = 3;
 constexpr int CrossedStrongTrace = 5;
+/// The traces on either side of the trace a hundred times as strong into which a step that interpolates
+/// across the traces spreads it.
+constexpr int TracesBesideTheStrongTrace = 2;
 
 /// A record of `shape` as the fixture lays out its traces, with `padding` around it, its events among those
 /// of the field; trace 3 dead and trace 5 a hundred times as strong. Trace `nanTrace` of the record, where it
@@ -1486,7 +1490,8 @@ Distance CrossedDistance(const Outputs& outputs, const InputLevels& input)
                 distance.Where = at(place.second, sample);
                 distance.WhereTime = outputs.Start + static_cast<double>(sample) * outputs.Interval;
             }
-            if (std::abs(place.second - CrossedStrongTrace) != 1 && !(off <= distance.AwayFromTheStrongTrace))
+            if (std::abs(place.second - CrossedStrongTrace) > TracesBesideTheStrongTrace &&
+                !(off <= distance.AwayFromTheStrongTrace))
                 distance.AwayFromTheStrongTrace = std::isnan(off) ? 1e9 : off;
             double near = 0;
             const auto first = static_cast<std::size_t>(std::max(0L, static_cast<long>(sample) - reach));
@@ -1789,7 +1794,7 @@ const std::vector<FoundOff> KeptByTheirPages{
     {645,
      0.31,
      "on 17 traces, up to 0.31 off at the last trace; FilterRegion's offsets, up to 2 off where the region's "
-     "edge lies a sample otherwise; and beside the trace of 100 times, up to 1.4 off, which the interpolation "
+     "edge lies a sample otherwise; and on the two traces either side of the trace of 100 times, up to 1.4 off, which the interpolation "
      "there and back spreads into its neighbours otherwise",
      "two neighbours lie three eighths of the trace spacing apart",
      nullptr,
