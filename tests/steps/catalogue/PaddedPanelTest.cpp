@@ -1714,9 +1714,10 @@ const std::vector<FoundOff> KeptByTheirPages{
      "223, 15 samples after the first, where an event leaves the record through its first sample and the "
      "smoothing, whose reach is counted in samples, leaves little of the wavelet",
      "The smoothing ends with the record"},
-    {637, 0.038,
-     "SpecifyWidth on, on 257 traces of 8 ms, 0.038 off at trace 216: its spatial windows are counted from "
-     "the first live trace, which zero traces added by hand move",
+    {637, 1.67,
+     "SpecifyWidth on, up to 1.67 off: its spatial windows are counted from the first live trace, which zero "
+     "traces added by hand move; and without it up to 0.22 off, most within 23 traces of a side, whose "
+     "prediction takes copies of the first or last trace",
      "the spatial windows are counted in live traces from the record's first live trace"},
     {639, 0.14, "on cubes of other shapes, up to 0.14 off at its row's setting",
      "judges the spectrum of the slice with its zeros"},
@@ -1730,7 +1731,10 @@ const std::vector<FoundOff> KeptByTheirPages{
      "two neighbours lie three eighths of the trace spacing apart"},
     {901, 0.06, "at its row's setting on 17 traces of 8 ms from 0 ms, 0.06 off near the record's end",
      "has its moveout sampled more finely"},
-    {913, 0.07, "on 257 traces, whose taper is 50 CMPs long, up to 0.07 off 40 CMPs in",
+    {913, 0.97,
+     "on 257 traces, whose taper is 50 CMPs long, up to 0.07 off 40 CMPs in, and up to 0.97 off 40 to 48 CMPs "
+     "in (0.92 on 96 traces), where the hundred-times trace lies within the taper, which the padded line "
+     "migrates whole",
      "by a raised cosine over 50 CMPs (or lines), or over a quarter of a shorter axis"},
     {1101,
      0.96,
@@ -1767,7 +1771,9 @@ const std::vector<FoundOff> KeptByTheirPages{
      "ItOutputsPickTrace on, from 1500 ms, 1 off at the record's first sample, and with an energy window of "
      "hundreds of milliseconds, 1 off where the pick moves inside the trace",
      "The characteristic function is 0 over the trace's first energy window"},
-    {1815, 0.43, "from 1500 ms, up to 0.43 off", "measured on the first 100 samples of each trace"},
+    {1815, 1.56,
+     "from -100, 0 and 1500 ms, up to 1.56 off, where the padded trace's first 100 samples are zeros",
+     "measured on the first 100 samples of each trace"},
     {1816, 1.32, "its picks, with AddPicksToData on, up to 1.32 off", "has no rise to pick there"},
     {1909, 2, "its phase where the amplitude is near 0, up to 2 off", "the phase is undefined"},
     {1913, 2, "its phase where the amplitude is near 0, up to 2 off", "by the least change in the trace"},
@@ -2602,7 +2608,10 @@ const KeptSeed KeptSeeds[] = {
     {2003, 767836693518, 2}, {1101, 868318225008, 2}, {2208, 522690489532, 1}, {646, 139505495666, 2},
     {2313, 673945419484, 2}, {2003, 235320253630, 2}, {1609, 685330530211, 1}, {623, 107000944, 2},
     {1101, 346272430277, 1}, {1101, 745690820495, 1}, {2002, 115461715878, 1}, {1101, 728749421301, 2},
-    {2002, 852877203388, 1}, {2313, 873502274578, 2},
+    {2002, 852877203388, 1}, {2313, 873502274578, 2}, {913, 605818929116, 2},  {913, 77429295602, 2},
+    {913, 642485378367, 2},  {913, 842542428539, 1},  {1815, 316677365329, 2}, {1815, 385217453120, 1},
+    {1815, 105787243708, 1}, {1815, 455995312757, 2}, {1815, 795028286899, 2}, {637, 105787242530, 2},
+    {637, 455995311579, 1},  {637, 850461452020, 1},  {637, 826704380749, 1},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
