@@ -1645,7 +1645,9 @@ constexpr double BeyondItsFigure = 1.1;
 
 /// Steps found off where their method makes the padded record no reference, which their pages say.
 const std::vector<FoundOff> KeptByTheirPages{
-    {101, 0.40, "at its row's setting from -100 and 1500 ms and on 257 traces, up to 0.40 off",
+    {101, 23.3,
+     "at its row's setting from -100 and 1500 ms and on 257 traces, up to 0.40 off; drawn, up to 2.1 off, and "
+     "up to 23.3 where the padded record's window holds only zeros, which count as of RMS 1",
      "A window that reaches beyond the trace is moved into it and measured whole"},
     {106, Unmeasured, "its windows' gains near the trace's ends",
      "the first and last half-window of a trace take the gain of the trace's first and last whole window"},
@@ -2611,7 +2613,8 @@ const KeptSeed KeptSeeds[] = {
     {2002, 852877203388, 1}, {2313, 873502274578, 2}, {913, 605818929116, 2},  {913, 77429295602, 2},
     {913, 642485378367, 2},  {913, 842542428539, 1},  {1815, 316677365329, 2}, {1815, 385217453120, 1},
     {1815, 105787243708, 1}, {1815, 455995312757, 2}, {1815, 795028286899, 2}, {637, 105787242530, 2},
-    {637, 455995311579, 1},  {637, 850461452020, 1},  {637, 826704380749, 1},
+    {637, 455995311579, 1},  {637, 850461452020, 1},  {637, 826704380749, 1},  {101, 642485377555, 2},
+    {101, 977165831596, 2},  {101, 610687732156, 1},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
