@@ -18,7 +18,8 @@ const StepInfo SbHorizontalAlignShots::Info{
         "as its move makes it: on records of 24 to 257 traces of 2 and 8 ms, of reflectors dipping up to 5 "
         "ms a trace through a 30 Hz Ricker wavelet, with noise at a tenth of the peak and a direct arrival "
         "three times as strong, padded with 250 samples of zeros, up to 1.56 of the padded record's largest "
-        "output amplitude off, whether the traces start at -100, 0 or 1500 ms.</p>",
+        "output amplitude off in eighty draws of its settings, whether the traces start at -100, 0 or 1500 ms, "
+        "and never more than 2, a trace less itself shifted.</p>",
 };
 
 void SbHorizontalAlignShots::Describe(ParameterTable& table)
