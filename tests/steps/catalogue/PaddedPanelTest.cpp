@@ -1657,7 +1657,9 @@ constexpr double BeyondItsFigure = 1.1;
 
 /// Steps found off where their method makes the padded record no reference, which their pages say.
 const std::vector<FoundOff> KeptByTheirPages{
-    {101, 0.40, "at its row's setting from -100 and 1500 ms and on 257 traces, up to 0.40 off",
+    {101, 23.3,
+     "at its row's setting from -100 and 1500 ms and on 257 traces, up to 0.40 off; drawn, up to 2.1 off, and "
+     "up to 23.3 where the padded record's window holds only zeros, which count as of RMS 1",
      "A window that reaches beyond the trace is moved into it and measured whole"},
     {106,
      1.0,
@@ -1761,16 +1763,16 @@ const std::vector<FoundOff> KeptByTheirPages{
      {},
      {{"XOperator", 1.4}, {"ZOperator", 1.4}, {"OnWindow", 1.1}}},
     {637,
-     0.038,
-     "SpecifyWidth on, on 257 traces of 8 ms, 0.038 off at trace 216, and with other rows drawn with it up to "
-     "1.5 off (1.34 the worst of 30 runs of draws): its spatial windows are counted from the first live trace, "
-     "which zero traces added by hand move",
+     0.22,
+     "without SpecifyWidth up to 0.22 off, most within 23 traces of a side, whose prediction takes copies of "
+     "the first or last trace; SpecifyWidth on, up to 1.67 off (1.66 the worst of 60 runs of draws): its "
+     "spatial windows are counted from the first live trace, which zero traces added by hand move",
      "the spatial windows are counted in live traces from the record's first live trace",
      nullptr,
      {},
      Along::Whole,
      {},
-     {{"SpecifyWidth", 1.5}}},
+     {{"SpecifyWidth", 1.67}}},
     {639,
      0.14,
      "on cubes of other shapes, up to 0.14 off at its row's setting; with the patch test's rows drawn, up to "
@@ -1808,7 +1810,10 @@ const std::vector<FoundOff> KeptByTheirPages{
      1.4},
     {901, 0.06, "at its row's setting on 17 traces of 8 ms from 0 ms, 0.06 off near the record's end",
      "has its moveout sampled more finely"},
-    {913, 0.07, "on 257 traces, whose taper is 50 CMPs long, up to 0.07 off 40 CMPs in",
+    {913, 0.97,
+     "on 257 traces, whose taper is 50 CMPs long, up to 0.07 off 40 CMPs in, and up to 0.97 off 40 to 48 CMPs "
+     "in (0.92 on 96 traces), where the hundred-times trace lies within the taper, which the padded line "
+     "migrates whole",
      "by a raised cosine over 50 CMPs (or lines), or over a quarter of a shorter axis"},
     {1101,
      0.96,
@@ -2726,7 +2731,11 @@ const KeptSeed KeptSeeds[] = {
     {106, 300026900112, 2},  {637, 200034600658, 1},  {514, 200038600547, 1},  {621, 637043242692, 2},
     {621, 165543363015, 1},  {621, 105602646474, 2},  {1205, 751263189920, 2}, {1205, 353769687081, 1},
     {1205, 538037137441, 2}, {1205, 157112256662, 1}, {1607, 899695641984, 1}, {1607, 311468535460, 1},
-    {1607, 889635904493, 1}, {2208, 519172276622, 2},
+    {1607, 889635904493, 1}, {2208, 519172276622, 2}, {913, 605818929116, 2},  {913, 77429295602, 2},
+    {913, 642485378367, 2},  {913, 842542428539, 1},  {1815, 316677365329, 2}, {1815, 385217453120, 1},
+    {1815, 105787243708, 1}, {1815, 455995312757, 2}, {1815, 795028286899, 2}, {637, 105787242530, 2},
+    {637, 455995311579, 1},  {637, 850461452020, 1},  {637, 826704380749, 1},  {101, 642485377555, 2},
+    {101, 977165831596, 2},  {101, 610687732156, 1},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
