@@ -1742,20 +1742,31 @@ const std::vector<FoundOff> KeptByTheirPages{
      {},
      Along::End,
      {"TaperLength"}},
-    {1205, 0.2, "WindowLength longer than the trace, 0.2 off at its zero lag", "not scaled"},
+    {1205,
+     1.75,
+     "UseVelocity on, whose moveout carries the far traces' windows past the trace's end, each such trace's "
+     "lags from its own time: up to 1.75 off at zero lag; a WindowLength longer than the trace or a StartTime "
+     "that cuts the window short, whose shorter transform gives the unscaled lags smaller, up to 0.55 off",
+     "and so does one that begins before the trace's first sample",
+     nullptr,
+     {"UseVelocity", "WindowLength", "StartTime"}},
     {1313, Unmeasured,
      "its output sampled at other times where the padding is no whole number of output samples",
      "Coarser sampling keeps every k-th sample counted from the trace's first sample"},
     {1602, 0.55, "KernelWidth at 0, up to 0.55 off at the trace's first sample",
      "keeps only the distribution's mean along that axis"},
-    {1604, 0.07, "WindowType 5, up to 0.07 off",
+    {1604, 0.15,
+     "WindowType 5 at its row's setting, up to 0.07 off; a processing window that the trace's ends cut to a "
+     "few tens of samples, or a long taper, with any WindowType: up to 0.15 off",
      "so that its frequencies lie apart by a spacing that follows"},
     {1605, 0.88,
      "ProcessingStartTime near the trace's end, its window cut short by the trace's end: up to 0.88 off "
      "at the trace's last sample on 17 traces of 1 ms, 0.28 on 17 traces of 4 ms from -100 ms, 0.06 on 257 "
      "traces of 8 ms",
      "a window that the trace's end cuts short gives voices otherwise than the same trace padded with zeros"},
-    {1607, 0.54, "at its row's setting on records of 1 and 2 ms, up to 0.54 off",
+    {1607, 0.82,
+     "at its row's setting on records of 1 and 2 ms, up to 0.54 off, and at the output frequencies and "
+     "windows drawn on field records of 2 and 8 ms, where the cross-terms lie, up to 0.82 off",
      "depends on the length of the processing window"},
     {1608, 0.11, "WindowLength longer than the trace, up to 0.11 off",
      "A lag window longer than the trace reaches"},
@@ -2602,7 +2613,9 @@ const KeptSeed KeptSeeds[] = {
     {2003, 767836693518, 2}, {1101, 868318225008, 2}, {2208, 522690489532, 1}, {646, 139505495666, 2},
     {2313, 673945419484, 2}, {2003, 235320253630, 2}, {1609, 685330530211, 1}, {623, 107000944, 2},
     {1101, 346272430277, 1}, {1101, 745690820495, 1}, {2002, 115461715878, 1}, {1101, 728749421301, 2},
-    {2002, 852877203388, 1}, {2313, 873502274578, 2},
+    {2002, 852877203388, 1}, {2313, 873502274578, 2}, {1205, 385217452510, 2}, {1205, 237408098370, 1},
+    {1205, 526366391304, 2}, {1604, 385217452909, 1}, {1604, 6199918784, 1},   {1607, 455995312549, 1},
+    {1607, 576993329790, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
