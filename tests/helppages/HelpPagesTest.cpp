@@ -1335,7 +1335,7 @@ const PageFigure Figures[] = {
      DrawnTest},
     {SbWigner::Info, "wignervilledistribution.html",
      "On records of reflectivity through a wavelet, with noise, at 2 and 8 ms, at output frequencies and "
-     "processing and output windows anywhere in their ranges, the cross-terms lie up to 0.82 of that largest "
+     "processing and output windows anywhere in their ranges, the cross-terms lie up to 0.90 of that largest "
      "value from those of the padded trace.",
      DrawnTest},
     {SbAutoCorrelation::Info, "QualityAnalysisSteps.html",

@@ -1730,7 +1730,10 @@ const std::vector<FoundOff> KeptByTheirPages{
     {618, 0.43,
      "from the first sample of a record from 1500 ms, 0.43 off, and what it leaves on the whole trace",
      "a spike of 1 on the first sample gives"},
-    {621, 0.16, "DipType 102, and maxFrequency at 1, up to 0.16 off", "reach beyond it and come round"},
+    {621, 0.23,
+     "steep dips and a pass that spans the whole trace: DipType 102 at a lowVelocity of 90 to 150 up to 0.23 "
+     "off, a maxFrequency of a few hertz or LoCutPoles above 15 up to 0.14; at its defaults within 0.03",
+     "reach beyond it and come round"},
     {623,
      0.20,
      "DoAGC on, up to 0.20 off at its records' first and last samples, in the first and last half-window of "
@@ -1817,14 +1820,12 @@ const std::vector<FoundOff> KeptByTheirPages{
      {},
      Along::End,
      {"TaperLength"}},
-    {1205,
-     1.75,
-     "UseVelocity on, whose moveout carries the far traces' windows past the trace's end, each such trace's "
-     "lags from its own time: up to 1.75 off at zero lag; a WindowLength longer than the trace or a StartTime "
-     "that cuts the window short, whose shorter transform gives the unscaled lags smaller, up to 0.55 off",
-     "and so does one that begins before the trace's first sample",
-     nullptr,
-     {"UseVelocity", "WindowLength", "StartTime"}},
+    {1205, 2.0,
+     "a window that the trace's end cuts short, by its WindowLength, its StartTime or the moveout of "
+     "UseVelocity, transformed over fewer samples and so scaled less, with its zero lag in the middle of what "
+     "it holds, where the padded record's lies elsewhere: two peaks apart, up to 2.0 off (1.43 the worst of "
+     "130 runs of draws)",
+     "not scaled"},
     {1313, 0.5,
      "its output sampled at other times where the padding is no whole number of output samples, up to 0.5 off "
      "over 35 runs of draws (0.46 the worst)",
@@ -1840,9 +1841,9 @@ const std::vector<FoundOff> KeptByTheirPages{
      "at the trace's last sample on 17 traces of 1 ms, 0.28 on 17 traces of 4 ms from -100 ms, 0.06 on 257 "
      "traces of 8 ms",
      "a window that the trace's end cuts short gives voices otherwise than the same trace padded with zeros"},
-    {1607, 0.82,
-     "at its row's setting on records of 1 and 2 ms, up to 0.54 off, and at the output frequencies and "
-     "windows drawn on field records of 2 and 8 ms, where the cross-terms lie, up to 0.82 off",
+    {1607, 1.0,
+     "0.54 at its row's setting on records of 1 and 2 ms, and at drawn frequencies and output windows up to "
+     "1.0 off (0.90 the worst of 66 runs of draws)",
      "depends on the length of the processing window"},
     {1608,
      0.5,
@@ -2724,9 +2725,11 @@ const KeptSeed KeptSeeds[] = {
     {2304, 36002331, 2},     {2306, 29002312, 2},     {2309, 100031302321, 2}, {2201, 424886067422, 2},
     {2201, 501068550276, 2}, {529, 314831487220, 2},  {529, 365891363705, 2},  {616, 313306951753, 1},
     {616, 746399270388, 1},  {2208, 942022595304, 1}, {2208, 156824692251, 1}, {529, 446294174458, 2},
-    {106, 300026900112, 2},  {637, 200034600658, 1},  {514, 200038600547, 1},  {1205, 385217452510, 2},
-    {1205, 237408098370, 1}, {1205, 526366391304, 2}, {1604, 385217452909, 1}, {1604, 6199918784, 1},
-    {1607, 455995312549, 1}, {1607, 576993329790, 2},
+    {106, 300026900112, 2},  {637, 200034600658, 1},  {514, 200038600547, 1},  {621, 637043242692, 2},
+    {621, 165543363015, 1},  {621, 105602646474, 2},  {1205, 751263189920, 2}, {1205, 353769687081, 1},
+    {1205, 538037137441, 2}, {1205, 157112256662, 1}, {1607, 899695641984, 1}, {1607, 311468535460, 1},
+    {1607, 889635904493, 1}, {1205, 385217452510, 2}, {1205, 237408098370, 1}, {1205, 526366391304, 2},
+    {1604, 385217452909, 1}, {1604, 6199918784, 1},   {1607, 455995312549, 1}, {1607, 576993329790, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
