@@ -1837,7 +1837,9 @@ const std::vector<FoundOff> KeptByTheirPages{
      "Coarser sampling keeps every k-th sample counted from the trace's first sample"},
     {1602, 0.55, "KernelWidth at 0, up to 0.55 off at the trace's first sample",
      "keeps only the distribution's mean along that axis"},
-    {1604, 0.07, "WindowType 5, up to 0.07 off",
+    {1604, 0.15,
+     "WindowType 5 at its row's setting, up to 0.07 off; a processing window that the trace's ends cut to a "
+     "few tens of samples, or a long taper, with any WindowType: up to 0.15 off",
      "so that its frequencies lie apart by a spacing that follows"},
     {1605, 0.88,
      "ProcessingStartTime near the trace's end, its window cut short by the trace's end: up to 0.88 off "
@@ -2735,7 +2737,9 @@ const KeptSeed KeptSeeds[] = {
     {913, 642485378367, 2},  {913, 842542428539, 1},  {1815, 316677365329, 2}, {1815, 385217453120, 1},
     {1815, 105787243708, 1}, {1815, 455995312757, 2}, {1815, 795028286899, 2}, {637, 105787242530, 2},
     {637, 455995311579, 1},  {637, 850461452020, 1},  {637, 826704380749, 1},  {101, 642485377555, 2},
-    {101, 977165831596, 2},  {101, 610687732156, 1},
+    {101, 977165831596, 2},  {101, 610687732156, 1},  {1205, 385217452510, 2}, {1205, 237408098370, 1},
+    {1205, 526366391304, 2}, {1604, 385217452909, 1}, {1604, 6199918784, 1},   {1607, 455995312549, 1},
+    {1607, 576993329790, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
