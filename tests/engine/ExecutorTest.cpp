@@ -263,11 +263,12 @@ TEST_F(Executor, AStopFinishesTheRecordsInHandAndKeepsNoProduct)
 // Where a stop keeps nothing of the records in hand, a step that shares the work of a long record looks for
 // it between the pieces and gives the record up: the job ends stopped soon after, and no later step sees the
 // record. A real-time input's stop is its normal end: the record begun is finished, and so is work shared
-// after the outputs have begun to be put in place.
+// after the outputs have begun to be put in place. How soon the job ends is held by what makes it soon, not
+// by a clock that a loaded machine slows: the team's own cut keeps each piece under a second of work here,
+// and once the stop is asked no thread begins a piece but one that had already looked for it.
 TEST_F(Executor, AStopInALongSharedRecordGivesItUpUnlessTheRecordIsKept)
 {
     using namespace std::chrono_literals;
-    using Clock = std::chrono::steady_clock;
     struct Case
     {
         bool RealTime;
@@ -283,18 +284,18 @@ TEST_F(Executor, AStopInALongSharedRecordGivesItUpUnlessTheRecordIsKept)
         Probe probe(Job);
         probe.SourceRecords = 3;
         probe.RealTime = c.RealTime;
-        std::atomic<int> ran = 0;
+        std::atomic<int> ran = 0, begunAfterStop = 0, largestPiece = 0;
         std::atomic<bool> stopped = false, sharedAll = false, finalSharedAll = false;
-        std::atomic<Clock::time_point> stoppedAt;
         const auto share = [&](ProbeStep& step, int pieces) {
             return step.ShareWork(
                 pieces,
                 [&](int first, int end) {
+                    begunAfterStop += stopped ? 1 : 0;
+                    for (int largest = largestPiece; end - first > largest;)
+                        largestPiece.compare_exchange_weak(largest, end - first);
                     std::this_thread::sleep_for(1ms * (end - first));
-                    if ((ran += end - first) >= 100 && c.StopsInRecord && !stopped.exchange(true)) {
-                        stoppedAt = Clock::now();
+                    if ((ran += end - first) >= 100 && c.StopsInRecord && !stopped.exchange(true))
                         step.RequestStop();
-                    }
                 },
                 c.Grain);
         };
@@ -333,8 +334,9 @@ TEST_F(Executor, AStopInALongSharedRecordGivesItUpUnlessTheRecordIsKept)
             EXPECT_THAT(Job.Console.Errors(), IsEmpty());
             EXPECT_THAT(output.Console, HasSubstr("Its outputs were left as they were."));
             EXPECT_THAT(output.Console, EndsWith("\nProcessing stopped"));
-            // The record alone takes 10 s or more, and the team cuts it finer than a second a piece.
-            EXPECT_LT(Clock::now() - stoppedAt.load(), 3s);
+            // The record alone takes 10 s or more; a piece of it, a millisecond an index, under a second.
+            EXPECT_LT(largestPiece, 1000);
+            EXPECT_LT(begunAfterStop, c.Threads) << "pieces were begun after the stop";
         }
     }
 }
