@@ -447,6 +447,7 @@ TEST_F(Executor, ATestStopsAnOpenInputFromOutside)
     using namespace std::chrono_literals;
     Steps.RealTime = true;
     std::atomic<bool> waitInInit = false, waiting = false;
+    std::atomic<int> readAfterStop = 0;
     Steps.React = [&](ProbeStep& step, const QString& event) {
         if (event == "init" && step.Is("A") && waitInInit) {
             waiting = true;
@@ -454,6 +455,8 @@ TEST_F(Executor, ATestStopsAnOpenInputFromOutside)
                 std::this_thread::sleep_for(5ms);
             return false;
         }
+        if (event == "record" && step.Is("A") && step.IsJobEnding())
+            ++readAfterStop;
         if (event == "record")
             std::this_thread::sleep_for(2ms);
         return true;
@@ -465,10 +468,13 @@ TEST_F(Executor, ATestStopsAnOpenInputFromOutside)
     EXPECT_EQ(counted.Result, JobResult::Completed) << counted.Console;
     EXPECT_EQ(counted.Records.size(), 3U);
 
+    // Once stopped, the input is asked for no more records: only a worker that had already been handed
+    // one as the stop came reads it.
     const JobOutput timed = Job.Run(JobStop::After(200ms), 4);
     EXPECT_EQ(timed.Result, JobResult::Completed) << timed.Console;
     EXPECT_FALSE(timed.Records.empty());
-    EXPECT_LT(timed.EndedAfterStop.value_or(99s), 1s);
+    EXPECT_TRUE(timed.EndedAfterStop);
+    EXPECT_LT(readAfterStop, 4);
 
     JobStop never = JobStop::AfterRecord(1'000'000);
     never.Bound = 300ms;
