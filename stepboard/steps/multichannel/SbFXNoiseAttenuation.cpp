@@ -29,8 +29,8 @@ const StepInfo SbFXNoiseAttenuation::Info{
         "traces take no part in the design and pass through in their places as they came. A record with no "
         "more live traces than FilterOrder passes unfiltered, with a warning, where the same record padded "
         "with zero traces, which has more, is filtered: a trace that its neighbours do not predict, as one "
-        "much stronger than they are, keeps all of its amplitude where the padded record keeps "
-        "1 - FilterAdaptation / 100 of it.</p>",
+        "much stronger than they are, keeps all of its amplitude where the padded record takes "
+        "FilterAdaptation percent of it away.</p>",
     .SpansPanel = true,
 };
 
