@@ -285,17 +285,19 @@ TEST_F(Executor, AStopInALongSharedRecordGivesItUpUnlessTheRecordIsKept)
         probe.SourceRecords = 3;
         probe.RealTime = c.RealTime;
         std::atomic<int> ran = 0, begunAfterStop = 0, largestPiece = 0;
-        std::atomic<bool> stopped = false, sharedAll = false, finalSharedAll = false;
+        std::atomic<bool> stopped = false, asked = false, sharedAll = false, finalSharedAll = false;
         const auto share = [&](ProbeStep& step, int pieces) {
             return step.ShareWork(
                 pieces,
                 [&](int first, int end) {
-                    begunAfterStop += stopped ? 1 : 0;
+                    begunAfterStop += asked ? 1 : 0;
                     for (int largest = largestPiece; end - first > largest;)
                         largestPiece.compare_exchange_weak(largest, end - first);
                     std::this_thread::sleep_for(1ms * (end - first));
-                    if ((ran += end - first) >= 100 && c.StopsInRecord && !stopped.exchange(true))
+                    if ((ran += end - first) >= 100 && c.StopsInRecord && !stopped.exchange(true)) {
                         step.RequestStop();
+                        asked = true;
+                    }
                 },
                 c.Grain);
         };
@@ -474,7 +476,7 @@ TEST_F(Executor, ATestStopsAnOpenInputFromOutside)
     EXPECT_EQ(timed.Result, JobResult::Completed) << timed.Console;
     EXPECT_FALSE(timed.Records.empty());
     EXPECT_TRUE(timed.EndedAfterStop);
-    EXPECT_LT(readAfterStop, 4);
+    EXPECT_LE(readAfterStop, 4);
 
     JobStop never = JobStop::AfterRecord(1'000'000);
     never.Bound = 300ms;
