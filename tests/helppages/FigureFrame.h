@@ -78,8 +78,10 @@ struct Model
     std::pair<double, double> FkZone{};
     /// CMP gathers before moveout, a record at each of `Traces` CMPs `Spacing` apart on a 2-D line: this
     /// many offsets `OffsetSpacing` m apart, as far below 0 as above it; an event with a `Velocity` lies on
-    /// each gather's hyperbola, sqrt(Time^2 + offset^2 / Velocity^2), a level reflector in that velocity, and
-    /// a `Point` at its times from each source down to `Depth` m under CMP `Apex` and up to each receiver.
+    /// each gather's hyperbola, sqrt(Time^2 + offset^2 / Velocity^2), a level reflector in that velocity, a
+    /// `Point` at its times from each source down to `Depth` m under CMP `Apex` and up to each receiver, and
+    /// an event with a `Depth` otherwise a plane of `Dip` degrees through it in that velocity, from each
+    /// source's mirror image in it to each receiver.
     int Offsets = 0;
     double OffsetSpacing = 0;
 };

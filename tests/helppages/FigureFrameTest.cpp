@@ -568,15 +568,15 @@ const Settings SlicesByCmp{{"OverrideSort", true},
 
 /// The pre-stack PSPI page's road of two flows: Frequency Slices of the gathers, then the slices read by
 /// slice number and CMP and migrated in time, in 2000 m/s, up to `maxTime` ms.
-std::vector<std::pair<int, Settings>> PspiPreStackRoad(int maxTime)
+std::vector<std::pair<int, Settings>> PspiPreStackRoad(int maxTime, const Settings& more = {})
 {
     return {{SbFrequencySlice::Info.Code, {}},
             {ReadBack, SlicesByCmp},
-            {Sb2DPreStackPSPIMigration::Info.Code,
-             {{"MaxTime", maxTime},
-              {"Padding", 0},
-              {"UseConstantVelocity", true},
-              {"ConstantVelocityValue", 2000}}}};
+            {Sb2DPreStackPSPIMigration::Info.Code, With({{"MaxTime", maxTime},
+                                                         {"Padding", 0},
+                                                         {"UseConstantVelocity", true},
+                                                         {"ConstantVelocityValue", 2000}},
+                                                        more)}};
 }
 
 /// The pre-stack PSPI page's level reflector in CMP gathers of `offsets` offsets 20 m apart, by its road of
@@ -631,6 +631,42 @@ Row PspiPreStackPoint()
             {{.What = Measure::PhaseAtTheEnvelopesPeak, .Trace = 20, .Figure = -44, .Rounding = 0.5}},
             0.5,
             PspiPreStackPointNeighbours};
+    row.Workers = 4;
+    return row;
+}
+
+constexpr const char* PspiPreStackDipSays =
+    "on a line of 61 CMPs 10 m apart, of 400 ms at 4 ms, whose gathers of 21 offsets from -200 to 200 m hold a "
+    "25 Hz plane in 2000 m/s through a depth of 200 m under the 21st CMP, by the road above with MaxTime 280, "
+    "Padding 0 and UseConstantVelocity at 2000 m/s, at the default step of 10 samples, planes of 15, 30 and "
+    "45 degrees come out 0.96, 0.78 and 0.45 as high there as a level reflector at that depth, within 0.02, "
+    "0.03 and 0.07 for wavelets of 20 and 30 Hz and with the planes 10 % deeper; the figures follow the "
+    "sample interval, which sets a step's thickness.";
+
+/// The pre-stack PSPI page's plane of `dip` degrees in CMP gathers at the default MigrationStep, by its road
+/// of two flows: its height at the CMP over its point at 200 m against that of a level reflector there, held
+/// within `neighbours` for the model's neighbours.
+Row PspiPreStackDip(double dip, double level, double neighbours)
+{
+    Row row{
+        Sb2DPreStackPSPIMigration::Info,
+        PspiPreStackDipSays,
+        {.Traces = 61,
+         .Spacing = 10,
+         .Length = 400,
+         .Interval = 4,
+         .Events = {{.Velocity = 2000, .Apex = 20, .Depth = 200, .Dip = dip}},
+         .Offsets = 21,
+         .OffsetSpacing = 20},
+        PspiPreStackRoad(280),
+        {{.What = Measure::LeastAgainstTheLevel,
+          .Trace = 20,
+          .Figure = level,
+          .Rounding = 0.005,
+          .Through = 20}},
+        neighbours,
+        "for wavelets of 20 and 30 Hz and with the planes 10 % deeper; the figures follow the sample interval",
+        {Move::HalfTheInterval}};
     row.Workers = 4;
     return row;
 }
@@ -1753,6 +1789,9 @@ const Row Table[] = {
     PspiPreStackLevel(31, 93),
     PspiPreStackLevel(61, 337),
     PspiPreStackPoint(),
+    PspiPreStackDip(15, 0.96, 0.02),
+    PspiPreStackDip(30, 0.78, 0.03),
+    PspiPreStackDip(45, 0.45, 0.07),
     StoltVzTimes(1, 15, 0, 0, 1.5),
     StoltVzTimes(1, 30, 0, 0, 1.5),
     StoltVzTimes(1, 45, 3, 7, 0.5),
@@ -2008,7 +2047,11 @@ double ZeroOffsetTime(const Model& model, const Event& event, int trace)
 /// Where the migrated event lies on a trace in time: the vertical time of its point straight under it.
 double VerticalTimeUnder(const Model& model, const Event& event, int trace)
 {
-    return VerticalTime(model, event.Point ? event.Depth : PlaneDepthAt(model, event, model.Spacing * trace));
+    const double depth = event.Point ? event.Depth : PlaneDepthAt(model, event, model.Spacing * trace);
+    // CMP gathers in the event's own constant velocity.
+    if (model.Gradient == 0 && event.Velocity > 0)
+        return 2000 * depth / event.Velocity;
+    return VerticalTime(model, depth);
 }
 
 /// The model's wavelet and its quadrature on `count` samples `interval` ms apart, its peak at `time` ms.
@@ -2147,6 +2190,14 @@ TestData Build(const Model& model, const Padding& padding = {})
 /// hyperbola, or a point's time from the source down to it and up to the receiver, in the event's velocity.
 double GatherTime(const Model& model, const Event& event, double midpoint, double offset)
 {
+    if (!event.Point && event.Depth > 0) {
+        // A plane: the distance from the source's mirror image in it to the receiver.
+        const double dip = event.Dip * std::numbers::pi / 180;
+        const double nx = -std::sin(dip), nz = std::cos(dip);
+        const double source = midpoint - offset / 2, receiver = midpoint + offset / 2;
+        const double across = (source - model.Spacing * event.Apex) * nx - event.Depth * nz;
+        return 1000 * std::hypot(receiver - (source - 2 * across * nx), 2 * across * nz) / event.Velocity;
+    }
     if (event.Point) {
         const double apex = model.Spacing * event.Apex;
         return 1000 *

@@ -1068,6 +1068,17 @@ const PageFigure Figures[] = {
      "500 ms of zeros either side, whose transform has another length, more than 0.05 off; at one pass of 9 "
      "harmonics, or 4 passes of 2, neither reaches 0.001.",
      "BandAid.ManyHarmonicsOverSeveralPassesFollowTheLeastChangeOfTheTrace"},
+    // The drawn records hold the step's findings near the trace's ends to this figure.
+    {SbWindowedWigner::Info, "windowedwignervilledistribution.html",
+     "on records of 1 s at 2 and 8 ms with a trace a hundred times as strong as its neighbours, up to 0.5 of "
+     "the padded trace's output peak off that of the same trace with zeros beyond its ends.",
+     "DrawnRecords.SettingsDrawnInsideTheirRangesOnFieldRecordsGiveWhatThePaddedRecordGives"},
+    // The drawn records hold the step's findings beside their trace of a hundred times to this figure.
+    {SbRadialTransformFilter::Info, "FilteringSteps.html",
+     "beside a trace a hundred times as strong as its neighbours, on 24 to 257 traces of 2 and 8 ms, the "
+     "filtered gather and that of the same gather with 250 ms of zeros appended differ by up to 1.4 times the "
+     "neighbours' own peak.",
+     "DrawnRecords.SettingsDrawnInsideTheirRangesOnFieldRecordsGiveWhatThePaddedRecordGives"},
     {SbMcDynCrookedLineCcpBinning::Info, "MulticomponentSteps.html",
      "A trace with its source at 400 m and its receiver at 600 m along a straight line from 0 to 3000 m, at "
      "the defaults (a constant velocity of 2000 and a gamma of 2, locations 25 m apart from 1000 at the line's "
@@ -1175,11 +1186,11 @@ const PageFigure Figures[] = {
      "KirchhoffPreStackWavelet.TheVelocityPanelAtTheTrueVelocityIsTheReflectorsWaveletAtItsTime"},
     {SbConstantVelocityPrestackMig::Info, "MigrationSteps.html",
      "Where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, the panel of the "
-     "RMS velocity at a level reflector's time (1924 m/s at 520 ms), of split-spread shots every 50 m into "
-     "receivers every 25 m out to 750 m, stacked by CMP, images a plane of 15 degrees through that reflector "
-     "within 1.2 ms and 6 degrees of its place and phase, 0.89 to 1.07 as high; one of 30 degrees 0.77 as high "
-     "at 406 ms, and 4 ms late there, where the panel's velocity exceeds the RMS velocity, to 1.27 as high at "
-     "576 ms.",
+     "RMS velocity at a level reflector's time (1924 m/s at 520 ms) alone (FirstVelocity 1924, "
+     "NumberOfVelocities 1), of split-spread shots every 50 m into receivers every 25 m out to 750 m, its "
+     "traces read back by CMP and stacked by CMP Stack, images a plane of 15 degrees through that reflector "
+     "within 1.2 ms and 6 degrees of its place and phase, 0.99 to 1.02 as high; one of 30 degrees, from 406 "
+     "to 576 ms, 0.85 to 1.21 as high and up to 4 ms from its place.",
      "PreStackDipsInVz.PlanesComeOutAtTheLevelsThatTheirPagesGive"},
     {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
      "the level falls about as the cosine of the dip to the power 1.5:",
@@ -1189,9 +1200,6 @@ const PageFigure Figures[] = {
      "30 and 45 degrees comes out 0.95, 0.80 and 0.60 as high as a level reflector at that depth with a "
      "MigrationStep of 1.",
      "PreStackPspiDips.PlanesComeOutAtTheLevelThatGatheringTheOffsetsGives"},
-    {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
-     "at the default step of 10 samples the same planes come out 0.93, 0.68 and 0.44 as high there.",
-     "PreStackPspiDips.AStepOfTenSamplesLosesMoreOfASteepPlaneAsItsPageSays"},
     {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
      "Where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, from gathers 12.5 "
      "m apart of 61 offsets from -750 to 750 m, at the default step, a plane of 15 degrees comes out 0.91 to "

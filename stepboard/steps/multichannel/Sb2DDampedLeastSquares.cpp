@@ -14,7 +14,11 @@ const StepInfo Sb2DDampedLeastSquares::Info{
     .MultiThread = true,
     .Details = "<p>The smoothing ends with the record: its first and last traces and samples are smoothed "
                "towards their neighbours inside it, not towards zero traces and samples beyond it, and the "
-               "first sample of a trace stays as it is.</p>",
+               "first sample of a trace stays as it is. The smoothing reaches about the square root of its "
+               "damping in traces or samples, so that an XOperator or ZOperator of hundreds carries the "
+               "record's edges some tens of traces or samples in.</p>\n"
+               "<p>The window of OnWindow is counted in traces from the record's first trace and in samples "
+               "from the trace's first sample.</p>",
     .SpansPanel = true,
 };
 

@@ -28,7 +28,9 @@ const StepInfo SbFXNoiseAttenuation::Info{
         "the same within 0.01 at 1 ms, for wavelets of 20 and 30 Hz and with the events 10 % later. Dead "
         "traces take no part in the design and pass through in their places as they came. A record with no "
         "more live traces than FilterOrder passes unfiltered, with a warning, where the same record padded "
-        "with zero traces, which has more, is filtered.</p>",
+        "with zero traces, which has more, is filtered: a trace that its neighbours do not predict, as one "
+        "much stronger than they are, keeps all of its amplitude where the padded record takes "
+        "FilterAdaptation percent of it away.</p>",
     .SpansPanel = true,
 };
 

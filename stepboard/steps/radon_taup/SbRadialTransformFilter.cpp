@@ -32,7 +32,13 @@ const StepInfo SbRadialTransformFilter::Info{
         "traces by 0.005 (0.067 at 2 ms), while the first trace is the same: figures that follow the sample "
         "interval, the wavelet and the events' times, where the radial traces fall on the events. "
         "FilterRegion outputs the offsets of "
-        "the region that the filter replaces, which follow the radial traces as closely.</p>",
+        "the region that the filter replaces, which follow the radial traces as closely: its edge, where an "
+        "offset turns to its negative, may lie a sample otherwise, and there the two differ by up to twice the "
+        "offset.</p>\n"
+        "<p>A trace much stronger than its neighbours reaches them through the interpolation onto the radial "
+        "traces and back, which their spacing sets: beside a trace a hundred times as strong as its "
+        "neighbours, on 24 to 257 traces of 2 and 8 ms, the filtered gather and that of the same gather with "
+        "250 ms of zeros appended differ by up to 1.4 times the neighbours' own peak.</p>",
     .SpansPanel = true,
 };
 

@@ -30,14 +30,19 @@ const std::string WignerDetails =
 
 const std::string WindowedWignerDetails =
     std::string(DecompositionStep::OneTraceARecord) +
-    "<p>A lag window longer than the trace reaches, from each time, lags that pair the trace with its "
-    "analytic trace beyond the window's ends, whose imaginary part depends on how far the record runs on: on "
+    "<p>A lag window reaches, from each time within half its length of the trace's ends (from every time "
+    "where it is longer than the trace), lags that pair the trace with its analytic trace beyond them, whose "
+    "imaginary part depends on how far the record runs on: on "
     "a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output frequencies "
     "of 10 to 60 Hz every 10 Hz, with a WindowLength of 4000 ms, twice the trace's length, the output lies "
     "up to 0.18 of the largest value of the padded trace's output from that of the same trace padded with "
     "250 zero samples at each end and decomposed over the whole of it, from a ProcessingStartTime of -500 to "
     "a ProcessingEndTime of 2500 ms, a figure that follows the sample interval, the wavelet and the events' "
-    "times, which place the cross-term, and with WindowLength as long as the trace within 0.01.</p>";
+    "times, which place the cross-term, and with WindowLength as long as the trace within 0.01. A processing "
+    "window that starts or ends within half a lag window of the trace's ends so gives an output there that "
+    "follows what lies beyond them: on records of 1 s at 2 and 8 ms with a trace a hundred times as strong as "
+    "its neighbours, up to 0.5 of the padded trace's output peak off that of the same trace with zeros "
+    "beyond its ends.</p>";
 
 const std::string CohensClassDetails =
     std::string(DecompositionStep::OneTraceARecord) +
@@ -232,9 +237,10 @@ std::optional<int> SbWigner::FirstOutputSample() const
                                                 numerics::truncate_to(header.Cmp)));
     if (found == m_horizon.end())
         return std::nullopt;
-    // The horizon's time is one on the trace's axis.
+    // The horizon's time is one on the trace's axis; the window starts at the sample at or before its time,
+    // as on the trace with zeros in front.
     const SeismicTrace& trace = Input()[0];
-    return TraceAxis::Of(trace).SampleTowardFirst(found->second - OutputStartTime) - FirstSampleOf(trace);
+    return TraceAxis::Of(trace).SampleAtOrBefore(found->second - OutputStartTime) - FirstSampleOf(trace);
 }
 
 bool SbWigner::ProcessRecord()

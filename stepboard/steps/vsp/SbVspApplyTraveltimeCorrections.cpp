@@ -21,7 +21,8 @@ const StepInfo SbVspApplyTraveltimeCorrections::Info{
         "that was written after Calculate VSP Traveltimes are whole milliseconds too.</p>"
         "<p>Before it shifts a trace, the step tapers both its ends over ten samples, a Hann taper whose end "
         "samples are 0, where the same trace padded with zeros would keep its samples whole: an event 3 "
-        "samples from either end keeps about a fifth of its amplitude.</p>",
+        "samples from either end keeps about a fifth of its amplitude, and one on the first or last sample "
+        "none of it, wherever the shift then moves it.</p>",
 };
 
 void SbVspApplyTraveltimeCorrections::Describe(ParameterTable& table)

@@ -58,7 +58,10 @@ const StepInfo SbVspWavefieldSeparation::Info{
         "0.26 and its last but one 0.14; from the third level to the third from last both give what the "
         "padded record gives. With the events 10 % later each holds within 0.02, and the moving average's "
         "also at 2 ms and for wavelets of 20 and 30 Hz, while the median's follow the wavelet and the sample "
-        "interval.</p>",
+        "interval. A window of more levels than the record holds takes all of them at every level, where as "
+        "many zero traces added by hand would outnumber them: the record's flat events then stand whole in "
+        "its estimate, where the padded record's estimate, a median or a mean of mostly zeros, holds little "
+        "of them.</p>",
 };
 
 namespace {

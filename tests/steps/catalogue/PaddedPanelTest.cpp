@@ -42,6 +42,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <regex>
 #include <set>
 #include <span>
 #include <sstream>
@@ -427,6 +428,9 @@ struct Distance
     std::string Where;
     /// ms, of the largest, on the output's axis; not a number where no sample gives it.
     double WhereTime = std::nan("");
+    /// The largest off on the traces that do not stand beside the trace a hundred times as strong, within
+    /// `TracesBesideTheStrongTrace` of it.
+    double AwayFromTheStrongTrace = 0;
     /// The largest magnitude where the padded output holds nothing within 20 ms, a trace and a line.
     double False = 0;
     std::string FalseWhere;
@@ -1213,6 +1217,9 @@ double FieldRecordOf(int trace, double time, double last)
 /// The record's dead trace, and its trace a hundred times as strong as the others.
 constexpr int CrossedDeadTrace = 3;
 constexpr int CrossedStrongTrace = 5;
+/// The traces on either side of the trace a hundred times as strong into which a step that interpolates
+/// across the traces spreads it.
+constexpr int TracesBesideTheStrongTrace = 2;
 
 /// A record of `shape` as the fixture lays out its traces, with `padding` around it, its events among those
 /// of the field; trace 3 dead and trace 5 a hundred times as strong. Trace `nanTrace` of the record, where it
@@ -1483,6 +1490,9 @@ Distance CrossedDistance(const Outputs& outputs, const InputLevels& input)
                 distance.Where = at(place.second, sample);
                 distance.WhereTime = outputs.Start + static_cast<double>(sample) * outputs.Interval;
             }
+            if (std::abs(place.second - CrossedStrongTrace) > TracesBesideTheStrongTrace &&
+                !(off <= distance.AwayFromTheStrongTrace))
+                distance.AwayFromTheStrongTrace = std::isnan(off) ? 1e9 : off;
             double near = 0;
             const auto first = static_cast<std::size_t>(std::max(0L, static_cast<long>(sample) - reach));
             const auto end = std::min(samples.size(), sample + static_cast<std::size_t>(reach) + 1);
@@ -1617,6 +1627,9 @@ enum class Along { Whole, Start, End, Ends };
 struct FoundOff
 {
     int Code;
+    /// The most that the entry's text says the step is off, of the peak: a drawn finding that the entry
+    /// explains and that lies farther off than this, by more than `BeyondItsFigure`, is a finding of its own.
+    double Most;
     const char* What;
     const char* Page = nullptr;
     const char* FoundAt = nullptr;
@@ -1629,93 +1642,176 @@ struct FoundOff
     /// For the drawn test, rows whose drawn values the entry explains wherever along the trace the finding
     /// lies, as a length that can reach over the whole trace does.
     std::vector<const char*> AnywhereWith = {};
+    /// For the drawn test, rows whose drawn values let a finding lie farther off than `Most`, each with the
+    /// most that a draw that sets it may be off.
+    std::vector<std::pair<const char*, double>> FartherWith = {};
+    /// For the drawn test, where not 0, the most that the traces beside the trace a hundred times as strong
+    /// may be off, where the step spreads a trace into its neighbours otherwise on the padded record; the
+    /// other traces are held to the entry's other figures.
+    double BesideTheStrongTrace = 0;
 };
+
+/// How far beyond its entry's figure a drawn finding may lie and still be the entry's: the figures are
+/// rounded, and a fresh draw may find the same cause a little farther off.
+constexpr double BeyondItsFigure = 1.1;
 
 /// Steps found off where their method makes the padded record no reference, which their pages say.
 const std::vector<FoundOff> KeptByTheirPages{
-    {101, "at its row's setting from -100 and 1500 ms and on 257 traces, up to 0.40 off",
+    {101, 0.40, "at its row's setting from -100 and 1500 ms and on 257 traces, up to 0.40 off",
      "A window that reaches beyond the trace is moved into it and measured whole"},
-    {106, "its windows' gains near the trace's ends",
-     "the first and last half-window of a trace take the gain of the trace's first and last whole window"},
-    {111, "UseNormalization on, its gain curve scaled over the trace's own samples",
-     "UseNormalization scales the gain curve to an RMS of 1 over the trace's own samples"},
+    {106,
+     1.0,
+     "its windows' gains near the trace's ends, up to 1.0 off over 35 runs of draws (0.99 the worst); a "
+     "Window1Length of a sample or two, or a Window1Start that the trace's end cuts to as few, whose gain is "
+     "that of those samples, up to 10 off (9.9 at 2.9 ms of 2 ms, 7.7 at 882 ms of a trace to 892)",
+     "the first and last half-window of a trace take the gain of the trace's first and last whole window",
+     nullptr,
+     {},
+     Along::Whole,
+     {},
+     {{"Window1Length", 10}, {"Window1Start", 10}}},
+    {111,
+     1.7,
+     "UseNormalization on, its gain curve scaled over the trace's own samples, up to 1.7 off over 33 runs of "
+     "draws (1.65 the worst); with a TimeExponent of several, whose gain curve spans decades over the padded "
+     "trace, up to 6 off (5.56 at 7.8)",
+     "UseNormalization scales the gain curve to an RMS of 1 over the trace's own samples",
+     nullptr,
+     {},
+     Along::Whole,
+     {},
+     {{"TimeExponent", 6}}},
     {115,
-     "its windows' gains near the trace's end",
+     0.55,
+     "its windows' gains near the trace's end, up to 0.55 off over 35 runs of draws (0.51 the worst)",
      "one that starts at or after the trace's end ends the list of windows there",
      nullptr,
      {},
      Along::End},
-    {116, "its windows' gains near the trace's end",
+    {116, 0.8,
+     "its windows' gains near the trace's end, up to 0.8 off over 35 runs of draws (0.72 the worst)",
      "A window is cut to the trace and measured over the part of it that the trace holds"},
-    {617,
+    {617, 1.06,
      "WindowSamples at 256, inside its range, on 17 traces: up to 1.06 off inside the row's edges, where "
      "every trace's window holds the whole record and no zero traces beyond it",
      "a window of more traces than the record holds cuts every trace's"},
     {622,
+     0.22,
      "ProcessingStartTime near the trace's end, up to 0.22 off at the window's last samples, and a window that "
      "starts before the trace, 0.12 off at its first samples",
      "The window is held to the trace, and its quadrature is taken over the window alone",
      nullptr,
      {},
      Along::Ends},
-    {529,
-     "MaxPcentVariation inside its range, up to 0.45 off at the record's first and last TraceStep traces, "
-     "whose neighbours lie across the record's ends, and within its window of the trace's end",
+    {529, 2.0,
+     "MaxPcentVariation inside its range, up to 2 off at the record's first and last TraceStep traces, "
+     "whose neighbours lie across the record's ends (with a TraceStep near the record's traces, at any "
+     "trace), and within its window of the trace's end: a sample that the record replaces and the padded "
+     "record keeps is off by all of it, and with the neighbours' mean in its place by that mean too, each "
+     "at most the peak (1 found with SetToZero, 1.14 without)",
      "are taken across the record's ends"},
     {602,
+     0.33,
      "DoAGC on, its records' first and last samples, up to 0.33 off",
      "the first and last half-window of a trace take the gain of its first and last whole",
      "DoAGC on, 257 traces of 8 ms from -100 ms",
      {},
      Along::Ends},
-    {603,
+    {603, 0.31,
      "on 17 traces, its zone and a half of its wavenumbers spread past the zero traces that extend the "
      "record, up to 0.31 off at the record's first traces with TraceSpacing at 0, 0.06 at its row's setting",
      "What the filter gives a record depends on its width"},
-    {604, "its pass fan on records of 1 s, up to 0.10 off",
+    {604, 0.10, "its pass fan on records of 1 s, up to 0.10 off",
      "a pass fan, whose output is the little that lies"},
-    {613,
+    {613, 1.13,
      "NumberOfIterations at 1000 and StructureScale at 99, up to 1.13 off, where the diffusion reaches "
      "farther in than its row's edges",
      "The diffusion does not reach beyond the record"},
-    {618, "from the first sample of a record from 1500 ms, 0.43 off, and what it leaves on the whole trace",
+    {618, 0.43,
+     "from the first sample of a record from 1500 ms, 0.43 off, and what it leaves on the whole trace",
      "a spike of 1 on the first sample gives"},
-    {621, "DipType 102, and maxFrequency at 1, up to 0.16 off", "reach beyond it and come round"},
+    {621, 0.23,
+     "steep dips and a pass that spans the whole trace: DipType 102 at a lowVelocity of 90 to 150 up to 0.23 "
+     "off, a maxFrequency of a few hertz or LoCutPoles above 15 up to 0.14; at its defaults within 0.03",
+     "reach beyond it and come round"},
     {623,
+     0.20,
      "DoAGC on, up to 0.20 off at its records' first and last samples, in the first and last half-window of "
      "AgcLength, and 0.040 a few samples inside the last (at 544 ms of 257 traces of 2 ms from -100 ms, on "
      "the trace of 100 times, with DefineReference and a PercentPreWhiten of 1.07); without DoAGC 0.0003",
      "the first and last half-window of a trace take the gain of its first and last whole",
      nullptr,
      {"DoAGC"}},
-    {632,
+    {632, 1.8,
      "against pilots of noise, ZeroLagTime of the whole trace up to 1.8 off, and on records of 4 ms "
      "0.044 off at its row's setting",
      "Zero lag lies at most half the trace's length from the output's start"},
     {636,
+     0.24,
      "on 257 traces of 8 ms, with XOperator at 0, ApplySpatially off or OnWindow on, up to 0.24 off at trace "
      "223, 15 samples after the first, where an event leaves the record through its first sample and the "
-     "smoothing, whose reach is counted in samples, leaves little of the wavelet",
-     "The smoothing ends with the record"},
+     "smoothing, whose reach is counted in samples, leaves little of the wavelet; with an XOperator or "
+     "ZOperator of hundreds, whose smoothing reaches tens of traces or samples in, beyond its row's edges, up "
+     "to 1.4 off there; and OnWindow on, up to 1.1 off where the window, counted from the record's first trace "
+     "and sample, lies elsewhere on the padded record",
+     "The smoothing ends with the record",
+     nullptr,
+     {},
+     Along::Whole,
+     {},
+     {{"XOperator", 1.4}, {"ZOperator", 1.4}, {"OnWindow", 1.1}}},
     {637,
-     "SpecifyWidth on, on 257 traces of 8 ms, 0.038 off at trace 216: its spatial windows are counted from "
-     "the first live trace, which zero traces added by hand move",
-     "the spatial windows are counted in live traces from the record's first live trace"},
-    {639, "on cubes of other shapes, up to 0.14 off at its row's setting",
-     "judges the spectrum of the slice with its zeros"},
-    {644,
+     0.038,
+     "SpecifyWidth on, on 257 traces of 8 ms, 0.038 off at trace 216, and with other rows drawn with it up to "
+     "1.5 off (1.34 the worst of 30 runs of draws): its spatial windows are counted from the first live trace, "
+     "which zero traces added by hand move",
+     "the spatial windows are counted in live traces from the record's first live trace",
+     nullptr,
+     {},
+     Along::Whole,
+     {},
+     {{"SpecifyWidth", 1.5}}},
+    {639,
+     0.14,
+     "on cubes of other shapes, up to 0.14 off at its row's setting; with the patch test's rows drawn, up to "
+     "0.59 off, as at the default threshold; and a HighCutFrequencyPercent of a few percent, whose taper lies "
+     "inside the extended slice's first wavenumbers and keeps little more than the map's mean, up to 2.1 off",
+     "judges the spectrum of the slice with its zeros",
+     nullptr,
+     {},
+     Along::Whole,
+     {},
+     {{"HighCutFrequencyPercent", 2.1},
+      {"HighPassFrequencyPercent", 2.1},
+      {"NoiseThreshold", 0.59},
+      {"PatchWidth", 0.59},
+      {"Iterations", 0.59},
+      {"ExclusionZonePercent", 0.59},
+      {"ReplaceNoise", 0.59}}},
+    {644, 0.44,
      "with the inverse, the stack beyond its extension's cut at the input's length: on 17 traces up to 0.44 "
      "off with SplitSpread off, 0.35 with UseVelocityRange on, and at its row's setting 0.06 at the last "
      "traces of 257; and at a MinLiveTraces of 256, inside its range, a record of fewer live traces passes "
      "over without traces",
      "With UseVelocityRange on, a MinVelocity of 40 moves an event", "MinLiveTraces at 256 inside its range"},
-    {645, "on 17 traces, up to 0.31 off at the last trace, and FilterRegion's offsets",
-     "two neighbours lie three eighths of the trace spacing apart"},
-    {901, "at its row's setting on 17 traces of 8 ms from 0 ms, 0.06 off near the record's end",
+    {645,
+     0.31,
+     "on 17 traces, up to 0.31 off at the last trace; FilterRegion's offsets, up to 2 off where the region's "
+     "edge lies a sample otherwise; and on the two traces either side of the trace of 100 times, up to 1.4 off, which the interpolation "
+     "there and back spreads into its neighbours otherwise",
+     "two neighbours lie three eighths of the trace spacing apart",
+     nullptr,
+     {},
+     Along::Whole,
+     {},
+     {{"FilterRegion", 2}},
+     1.4},
+    {901, 0.06, "at its row's setting on 17 traces of 8 ms from 0 ms, 0.06 off near the record's end",
      "has its moveout sampled more finely"},
-    {913, "on 257 traces, whose taper is 50 CMPs long, up to 0.07 off 40 CMPs in",
+    {913, 0.07, "on 257 traces, whose taper is 50 CMPs long, up to 0.07 off 40 CMPs in",
      "by a raised cosine over 50 CMPs (or lines), or over a quarter of a shorter axis"},
     {1101,
+     0.96,
      "its ramp within a ramp's length of the trace's end, up to 0.96 off; with a TaperLength longer than the "
      "trace, anywhere along it, 0.44 off halfway down a trace whose mute lies beyond its end, where the "
      "padded record's ramp reaches back over all of it",
@@ -1724,50 +1820,83 @@ const std::vector<FoundOff> KeptByTheirPages{
      {},
      Along::End,
      {"TaperLength"}},
-    {1205, "WindowLength longer than the trace, 0.2 off at its zero lag", "not scaled"},
-    {1313, "its output sampled at other times where the padding is no whole number of output samples",
+    {1205, 2.0,
+     "a window that the trace's end cuts short, by its WindowLength, its StartTime or the moveout of "
+     "UseVelocity, transformed over fewer samples and so scaled less, with its zero lag in the middle of what "
+     "it holds, where the padded record's lies elsewhere: two peaks apart, up to 2.0 off (1.43 the worst of "
+     "130 runs of draws)",
+     "not scaled"},
+    {1313, 0.5,
+     "its output sampled at other times where the padding is no whole number of output samples, up to 0.5 off "
+     "over 35 runs of draws (0.46 the worst)",
      "Coarser sampling keeps every k-th sample counted from the trace's first sample"},
-    {1602, "KernelWidth at 0, up to 0.55 off at the trace's first sample",
+    {1602, 0.55, "KernelWidth at 0, up to 0.55 off at the trace's first sample",
      "keeps only the distribution's mean along that axis"},
-    {1604, "WindowType 5, up to 0.07 off", "so that its frequencies lie apart by a spacing that follows"},
-    {1605,
+    {1604, 0.07, "WindowType 5, up to 0.07 off",
+     "so that its frequencies lie apart by a spacing that follows"},
+    {1605, 0.88,
      "ProcessingStartTime near the trace's end, its window cut short by the trace's end: up to 0.88 off "
      "at the trace's last sample on 17 traces of 1 ms, 0.28 on 17 traces of 4 ms from -100 ms, 0.06 on 257 "
      "traces of 8 ms",
      "a window that the trace's end cuts short gives voices otherwise than the same trace padded with zeros"},
-    {1607, "at its row's setting on records of 1 and 2 ms, up to 0.54 off",
+    {1607, 1.0,
+     "0.54 at its row's setting on records of 1 and 2 ms, and at drawn frequencies and output windows up to "
+     "1.0 off (0.90 the worst of 66 runs of draws)",
      "depends on the length of the processing window"},
-    {1608, "WindowLength longer than the trace, up to 0.11 off",
-     "A lag window longer than the trace reaches"},
-    {1610, "NumberOfHarmonics at 16, 0.38 off, and its scalar model of other shapes",
+    {1608,
+     0.5,
+     "within half its lag window of the trace's ends, where the lags reach beyond them, or anywhere with a "
+     "WindowLength of hundreds of ms, up to 0.5 off (0.47 on the trace of 100 times 8 ms into a record of 8 ms "
+     "with ProcessingEndTime 16 and a WindowLength of 951)",
+     "A lag window reaches, from each time within half its length of the trace's ends",
+     nullptr,
+     {},
+     Along::Ends,
+     {"WindowLength"}},
+    {1610, 0.38, "NumberOfHarmonics at 16, 0.38 off, and its scalar model of other shapes",
      "turns m times as fast as any change of the phase", "NumberOfHarmonics at 16"},
-    {1812, "its window partly before a record that starts late",
+    {1812, 1.4,
+     "its window partly before a record that starts late, up to 1.4 off over 35 runs of draws (1.24 the worst)",
      "The correlation window, widened by MaxStatic on either side, always lies whole inside the"},
-    {1813,
+    {1813, 1,
      "ItOutputsPickTrace on, from 1500 ms, 1 off at the record's first sample, and with an energy window of "
      "hundreds of milliseconds, 1 off where the pick moves inside the trace",
      "The characteristic function is 0 over the trace's first energy window"},
-    {1815, "from 1500 ms, up to 0.43 off", "measured on the first 100 samples of each trace"},
-    {1816, "its picks, with AddPicksToData on, up to 1.32 off", "has no rise to pick there"},
-    {1909, "its phase where the amplitude is near 0, up to 2 off", "the phase is undefined"},
-    {1913, "its phase where the amplitude is near 0, up to 2 off", "by the least change in the trace"},
-    {2002,
+    {1815, 2,
+     "from 1500 ms, up to 0.43 off at its row's setting; with the drawn field records, padded before, whose "
+     "traces are measured on other samples and move by other lags or none, up to 2 off, a trace less itself "
+     "shifted otherwise (1.52 at a MaxStatic of 822)",
+     "measured on the first 100 samples of each trace"},
+    {1816, 1.32, "its picks, with AddPicksToData on, up to 1.32 off", "has no rise to pick there"},
+    {1909, 2, "its phase where the amplitude is near 0, up to 2 off", "the phase is undefined"},
+    {1913, 2, "its phase where the amplitude is near 0, up to 2 off", "by the least change in the trace"},
+    {2002, 0.21,
      "DoNostretchNMO on, from 1500 ms, up to 0.19 off at the record's first sample, and 0.21 at the last of a "
      "record from -100 ms",
      "the wavelet transform runs over the whole trace"},
-    {2201, "on 257 traces, up to 0.64 off, its events within ten samples of an end",
+    {2201, 1.0,
+     "up to 1 off, its events within ten samples of an end, wherever the shift moves them: an event on the "
+     "trace's first or last sample, whose weight is 0, is off by all of it",
      "tapers both its ends over ten samples"},
-    {2303, "its gates that hold none of the trace, and its design windows moved back by their moveout",
+    {2303, 1.0,
+     "its gates that hold none of the trace, and its design windows moved back by their moveout, up to 1.0 off "
+     "over 35 runs of draws (0.94 the worst)",
      "A gate that holds none of the trace is moved into"},
-    {2304, "its gates that hold none of the trace, and its design windows moved back by their moveout",
+    {2304, 1.3,
+     "its gates that hold none of the trace, and its design windows moved back by their moveout, up to 1.3 off "
+     "over 35 runs of draws (1.18 the worst)",
      "A gate that holds none of the trace is moved into"},
-    {2305,
+    {2305, 45276,
      "OperatorType 1, inverse Q twice at a gain limit of 60 dB, 2.5 off 167 ms before the end of 17 traces "
      "of 1 ms, and 45276 off 58 ms before the end of 17 traces of 2 ms from 1500 ms",
      "the noise that inverse Q leaves after a spike grows with the gain limit"},
-    {2306, "its gates that hold none of the trace, and its design windows moved back by their moveout",
+    {2306, 1.6,
+     "its gates that hold none of the trace, and its design windows moved back by their moveout, up to 1.6 off "
+     "over 35 runs of draws (1.41 the worst)",
      "A gate that holds none of the trace is moved into"},
-    {2309, "its gates that hold none of the trace, and its design windows moved back by their moveout",
+    {2309, 1.4,
+     "its gates that hold none of the trace, and its design windows moved back by their moveout, up to 1.4 off "
+     "over 35 runs of draws (1.30 the worst)",
      "A gate that holds none of the trace is moved into"},
 };
 
@@ -2015,9 +2144,18 @@ std::vector<std::string> CrossedInJobs(const Row& run, const JobOutput& own, con
 
 /// What is off in one run, or nothing; empty too where the job refuses the setting before it runs. With
 /// `inJobs`, what is off where the record is run in jobs of several records goes there.
+/// How far off the padded record a finding lies, of the peak: on the whole record and away from the traces
+/// beside the trace a hundred times as strong; not a number where the finding is of another kind (nothing
+/// where the padded record holds something, a run that did not complete).
+struct OffBy
+{
+    double Largest = std::nan("");
+    double AwayFromTheStrongTrace = std::nan("");
+};
+
 /// A run's finding, if any: empty where the output is right. `offAt`, where given, takes where along the
 /// record's trace the finding lies, 0 at its first sample and 1 at its last, or not a number where it names
-/// no sample.
+/// no sample; `offBy` how far off the padded record it lies.
 /// Whether `output` failed naming a row that `variant` sets and whose range the data tell: the padded
 /// record, of more traces, offsets and samples, may reach beyond what such a row takes where the record
 /// does not, and leaves nothing to compare.
@@ -2036,10 +2174,13 @@ bool RefusedByADrawnRowThatTheDataTell(int code, const Variant& variant, const J
 }
 
 std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shape, bool noNumbers = false,
-                       std::vector<std::string>* inJobs = nullptr, double* offAt = nullptr)
+                       std::vector<std::string>* inJobs = nullptr, double* offAt = nullptr,
+                       OffBy* offBy = nullptr)
 {
     if (offAt)
         *offAt = std::nan("");
+    if (offBy)
+        *offBy = {};
     Row run = row;
     run.Parameters = SettingsFor(row, variant, shape);
     const auto samples = [&](double ms) { return static_cast<int>(std::lround(ms / shape.Interval)); };
@@ -2124,6 +2265,8 @@ std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shap
     std::ostringstream text;
     if (!(distance.Largest < within) && offAt)
         *offAt = (distance.WhereTime - shape.Start) / (shape.Interval * (shape.Samples() - 1));
+    if (!(distance.Largest < within) && offBy)
+        *offBy = {distance.Largest, distance.AwayFromTheStrongTrace};
     if (!(distance.Largest < within))
         text << where << distance.Largest << " off the padded record at " << distance.Where;
     else if (!(distance.False < row.FalseAbove))
@@ -2572,20 +2715,38 @@ const KeptSeed KeptSeeds[] = {
     {2003, 767836693518, 2}, {1101, 868318225008, 2}, {2208, 522690489532, 1}, {646, 139505495666, 2},
     {2313, 673945419484, 2}, {2003, 235320253630, 2}, {1609, 685330530211, 1}, {623, 107000944, 2},
     {1101, 346272430277, 1}, {1101, 745690820495, 1}, {2002, 115461715878, 1}, {1101, 728749421301, 2},
-    {2002, 852877203388, 1}, {2313, 873502274578, 2},
+    {2002, 852877203388, 1}, {2313, 873502274578, 2}, {645, 835671063219, 2},  {645, 100028300666, 1},
+    {645, 200045600717, 2},  {636, 400056200738, 1},  {636, 400110200900, 2},  {1608, 700142101965, 2},
+    {1608, 500051501695, 1}, {639, 600028800657, 1},  {639, 600049800720, 1},  {639, 800037400681, 2},
+    {1815, 100025301818, 2}, {106, 100027300106, 2},  {111, 32000126, 2},      {115, 31000127, 1},
+    {116, 100046300173, 2},  {1313, 36001340, 2},     {1812, 34001833, 2},     {2303, 100045302357, 1},
+    {2304, 36002331, 2},     {2306, 29002312, 2},     {2309, 100031302321, 2}, {2201, 424886067422, 2},
+    {2201, 501068550276, 2}, {529, 314831487220, 2},  {529, 365891363705, 2},  {616, 313306951753, 1},
+    {616, 746399270388, 1},  {2208, 942022595304, 1}, {2208, 156824692251, 1}, {529, 446294174458, 2},
+    {106, 300026900112, 2},  {637, 200034600658, 1},  {514, 200038600547, 1},  {621, 637043242692, 2},
+    {621, 165543363015, 1},  {621, 105602646474, 2},  {1205, 751263189920, 2}, {1205, 353769687081, 1},
+    {1205, 538037137441, 2}, {1205, 157112256662, 1}, {1607, 899695641984, 1}, {1607, 311468535460, 1},
+    {1607, 889635904493, 1},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
 /// where their method makes the padded record no reference, which their pages say.
 const std::vector<FoundOff> DrawnKeptByTheirPages{
     {616,
-     "a FilterOrder of as many live traces as the record holds or more, up to 0.38 off, where the record passes "
-     "unfiltered and the padded record, of more traces, is filtered",
+     10,
+     "a FilterOrder of as many live traces as the record holds or more, where the record passes unfiltered "
+     "and the padded record, of more traces, is filtered, up to 10 off at the trace of 100 times: its "
+     "neighbours do not predict it, so that the padded record keeps 1 - FilterAdaptation / 100 of it and "
+     "the record all of it, FilterAdaptation / (100 - FilterAdaptation) times as much again, a difference "
+     "held to a tenth of the trace's input at the least (9.17 off at a FilterAdaptation of 91.8, 5.73 at "
+     "85.2, 3.62 at 78.7)",
      "A record with no more live traces than FilterOrder passes unfiltered",
      nullptr,
      {"FilterOrder"}},
     {514,
-     "a window reaching beyond the trace, its whole trace or UseRunningAverage, up to 0.75 off, where the "
+     1.0,
+     "a window reaching beyond the trace, its whole trace or UseRunningAverage, up to 1.0 off (0.91 the worst "
+     "of 30 runs of draws), where the "
      "zeros added by hand are samples of the level, and the zero traces added by hand, dead, move the "
      "record's first channels, which share one level, inwards",
      "zero samples beside the trace's own, before or after it, are samples of the level too",
@@ -2593,19 +2754,26 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
      {"MinTime", "MaxTime", "CalcDCWindow", "UseRunningAverage", "ChannelsToAverage", "UseGatherAverage",
       "GathersToAverage"}},
     {608,
+     0.35,
      "CoherenceExponent drawn from 0.08 to 4.3, up to 0.35 off, most from 1500 ms",
      "so that the output of a record differs from that of the record padded with zeros",
      nullptr,
      {"CoherenceExponent"}},
     {635,
+     0.90,
      "WindowSamples drawn above its row's edges of two traces and samples, up to 0.90 off, where the "
      "window reaches farther in",
      "repeat the nearest median",
      nullptr,
      {"WindowSamples"}},
     {2208,
+     6.0,
      "FilterMethod drawn to another filter than its row is padded for: the median or the moving average on "
-     "the f-k row, padded across, up to 2.1 off at the record's first and last traces; the f-k filter on "
+     "the f-k row, padded across, up to 2.1 off at the record's first and last traces, and at every trace "
+     "with a WindowSamples of more traces than the record holds, where the zero traces outnumber the "
+     "record's in the padded record's window, up to 6 off (5.97 with 761 on 96 traces of 2 ms from 1500 ms, "
+     "its padded estimate held to a tenth of the input's peak; the worst of 220 fresh runs but that one, "
+     "1.43); the f-k filter on "
      "the median's row, padded in time, whose gain window and flanks follow the trace length, up to 1.6 off; "
      "and Downgoing off on the f-k row, whose upgoing wavefield is the trace less the estimate that the zero "
      "traces added at the sides change, up to 0.039 off at the trace of 100 times on 257 traces of 8 ms with "
@@ -2614,12 +2782,14 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
      nullptr,
      {"FilterMethod", "Downgoing"}},
     {909,
+     0.77,
      "TraceTaperLength or TimeTaperLength of hundreds of traces or samples, up to 0.26 off at the record's "
      "first traces and last samples, and a MaxMigFreq of a few hertz, up to 0.77 off",
      "The tapers stand on the record's own traces and samples",
      nullptr,
      {"TraceTaperLength", "TimeTaperLength", "MaxMigFreq"}},
     {1609,
+     0.32,
      "NumberOfIterations and NumberOfHarmonics drawn together, 4 passes of 9 harmonics up to 0.32 off anywhere "
      "along the trace (1 pass of 9 harmonics 0.016, 4 passes of 2 0.006), where a change of a part in ten "
      "thousand of the record alone moves the output as far, and zeros beyond the trace change its transform's "
@@ -2631,6 +2801,49 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
 
 /// Steps that the drawn test finds off and that are not mended yet, with what is off at its worst.
 const std::vector<FoundOff> DrawnNotYetMended{};
+
+/// Whether an entry's figures are ones that its text gives.
+bool ItsTextGivesItsFigures(const FoundOff& off)
+{
+    std::vector<double> figures{off.Most};
+    for (const auto& [row, most] : off.FartherWith)
+        figures.push_back(most);
+    if (off.BesideTheStrongTrace != 0)
+        figures.push_back(off.BesideTheStrongTrace);
+    const std::regex number(R"(\d+(\.\d+)?)");
+    const std::string text = off.What;
+    return std::ranges::all_of(figures, [&](double figure) {
+        return std::any_of(std::sregex_iterator(text.begin(), text.end(), number), std::sregex_iterator(),
+                           [&](const std::smatch& match) { return std::stod(match.str()) == figure; });
+    });
+}
+
+/// Whether a finding lies farther off than its entry's figures let it, by more than `BeyondItsFigure`: the
+/// entry's own, or that of a row that the draw sets, and beside the trace a hundred times as strong that
+/// figure or the entry's for those traces.
+bool BeyondItsFigures(const FoundOff& off, const Variant& variant, const OffBy& offBy)
+{
+    double most = off.Most;
+    for (const auto& [row, figure] : off.FartherWith)
+        if (std::ranges::any_of(variant.Values, [&](const DrawnValue& value) { return value.Name == row; }))
+            most = std::max(most, figure);
+    if (off.BesideTheStrongTrace == 0)
+        return offBy.Largest > most * BeyondItsFigure;
+    return offBy.AwayFromTheStrongTrace > most * BeyondItsFigure ||
+           offBy.Largest > std::max(most, off.BesideTheStrongTrace) * BeyondItsFigure;
+}
+
+/// An entry's figures as a finding prints them.
+std::string FigureOf(const FoundOff& off)
+{
+    std::ostringstream text;
+    text << off.Most;
+    for (const auto& [row, most] : off.FartherWith)
+        text << ", " << most << " with " << row;
+    if (off.BesideTheStrongTrace != 0)
+        text << ", " << off.BesideTheStrongTrace << " beside the trace of 100 times";
+    return text.str();
+}
 
 /// Whether a finding at `offAt` along the record's trace (0 its first sample, 1 its last) lies where the
 /// entry names: a finding at no sample lies only in the whole trace.
@@ -2645,15 +2858,17 @@ bool LiesAlong(Along along, double offAt)
     return false;
 }
 
-/// Whether the entry explains what a draw found off: the draw sets one of the rows that the entry names, and
-/// the finding lies where the entry names.
-bool Explains(const FoundOff& off, const Variant& variant, double offAt)
+/// Whether the entry explains what a draw found off: the draw sets one of the rows that the entry names, the
+/// finding lies where the entry names, and no farther off than the entry's figure.
+bool Explains(const FoundOff& off, const Variant& variant, double offAt, const OffBy& offBy)
 {
     const auto setsOneOf = [&](const std::vector<const char*>& rows) {
         return std::ranges::any_of(variant.Values, [&](const DrawnValue& value) {
             return std::ranges::any_of(rows, [&](const char* row) { return value.Name == row; });
         });
     };
+    if (BeyondItsFigures(off, variant, offBy))
+        return false;
     return ((off.Rows.empty() || setsOneOf(off.Rows)) && LiesAlong(off.At, offAt)) ||
            setsOneOf(off.AnywhereWith);
 }
@@ -2814,13 +3029,14 @@ TEST_P(DrawnRecords, SettingsDrawnInsideTheirRangesOnFieldRecordsGiveWhatThePadd
         for (int draw = 0; draw < draws; ++draw) {
             const auto [variant, shape] = DrawOne(row, random);
             double offAt = 0;
-            std::string finding = CrossedRun(row, variant, shape, false, nullptr, &offAt);
+            OffBy offBy;
+            std::string finding = CrossedRun(row, variant, shape, false, nullptr, &offAt, &offBy);
             if (finding.empty())
                 continue;
             const std::string named = "seed " + std::to_string(seed) + ", draw " + std::to_string(draw + 1);
             // A step's entry explains the draws that set the rows it names, found off where along the trace
             // it names; any other is found off as a step of no table is.
-            const bool known = off != nullptr && Explains(*off, variant, offAt);
+            const bool known = off != nullptr && Explains(*off, variant, offAt, offBy);
             // A fresh draw of a step that stands in no table, off by less than half as much again as its
             // bound, is printed for its seed to be looked at and kept: so near the bound, a setting that no
             // run has met before is more often the bound's than the step's. Beyond that it fails.
@@ -2838,7 +3054,11 @@ TEST_P(DrawnRecords, SettingsDrawnInsideTheirRangesOnFieldRecordsGiveWhatThePadd
                 findings.push_back(named + ": " + std::move(finding));
             else
                 ADD_FAILURE() << named << ": " << finding
-                              << (off == nullptr ? "" : ", a draw that its entry does not explain");
+                              << (off == nullptr ? ""
+                                  : BeyondItsFigures(*off, variant, offBy)
+                                      ? ", farther off than its entry's " + FigureOf(*off) + ": " + off->What
+                                      : std::string(", a draw that its entry does not explain: ") +
+                                            off->What);
         }
     }
     ReportFindings(findings, off == nullptr ? nullptr : off->What, false);
@@ -2888,14 +3108,17 @@ TEST(DrawnSettings, KeptSeedsAndStepsNotYetMendedAreOfStepsThatTheDrawnTestRuns)
     const auto expectItsRows = [](const FoundOff& off) {
         const std::unique_ptr<KajStep> step = BuiltInSteps().Make(off.Code);
         const ParameterTable table = TableAt(*step, AtItsDefaults(off.Code).Parameters);
-        for (const std::vector<const char*>* rows : {&off.Rows, &off.AnywhereWith})
-            for (const char* row : *rows)
-                EXPECT_TRUE(std::ranges::any_of(table.Entries(),
-                                                [&](const ParameterTable::Entry& entry) {
-                                                    return entry.Member() &&
-                                                           table.RowName(entry.Name(), 0) == row;
-                                                }))
-                    << off.Code << " has no row " << row;
+        std::vector<const char*> named = off.Rows;
+        std::ranges::copy(off.AnywhereWith, std::back_inserter(named));
+        for (const auto& [row, most] : off.FartherWith)
+            named.push_back(row);
+        for (const char* row : named)
+            EXPECT_TRUE(std::ranges::any_of(table.Entries(),
+                                            [&](const ParameterTable::Entry& entry) {
+                                                return entry.Member() &&
+                                                       table.RowName(entry.Name(), 0) == row;
+                                            }))
+                << off.Code << " has no row " << row;
     };
     for (const FoundOff& off : DrawnKeptByTheirPages) {
         EXPECT_TRUE(codes.insert(off.Code).second) << off.Code << " stands twice";
@@ -2905,8 +3128,15 @@ TEST(DrawnSettings, KeptSeedsAndStepsNotYetMendedAreOfStepsThatTheDrawnTestRuns)
         expectItsRows(off);
     }
     for (const FoundOff& off : KeptByTheirPages)
-        if (!off.Rows.empty() || !off.AnywhereWith.empty())
+        if (!off.Rows.empty() || !off.AnywhereWith.empty() || !off.FartherWith.empty())
             expectItsRows(off);
+    // An entry's figure is the one its text gives, so that what it holds is what it says.
+    for (const std::span<const FoundOff> table :
+         {std::span<const FoundOff>(KeptByTheirPages), std::span<const FoundOff>(DrawnKeptByTheirPages),
+          std::span<const FoundOff>(DrawnNotYetMended)})
+        for (const FoundOff& off : table)
+            EXPECT_TRUE(ItsTextGivesItsFigures(off))
+                << off.Code << " holds " << FigureOf(off) << ": " << off.What;
 }
 
 INSTANTIATE_TEST_SUITE_P(, DrawnRecords, testing::ValuesIn(DrawnRows()),

@@ -467,32 +467,6 @@ TestData Shots(const Model& model)
     return shots;
 }
 
-/// The shots' images stacked by CMP: each image trace the mean of the shots' images at its CMP, as a line
-/// of the CMPs' traces. Where `kept` is given, only the image traces that it keeps are stacked.
-JobOutput StackedImages(JobOutput images, const std::function<bool(const TraceHeaderValues&)>& kept = {})
-{
-    // The line of the images' own sampling, in depth or in time.
-    TestData line = StackedLine(Traces, Spacing, images.Description.SamplesPerTrace,
-                                images.Description.SampleInterval, [](int, double) { return 0.0; });
-    std::vector<int> fold(Traces);
-    for (const SeismicRecord& record : images.Records)
-        for (const SeismicTrace& trace : record) {
-            if (kept && !kept(trace.Header))
-                continue;
-            const int cmp = static_cast<int>(std::lround(trace.Header.CmpLocation)) - 1;
-            ++fold[static_cast<std::size_t>(cmp)];
-            std::span<double> sum = line.Records[0][cmp].Samples();
-            for (std::size_t i = 0; i < sum.size(); ++i)
-                sum[i] += trace.Samples()[i];
-        }
-    for (int cmp = 0; cmp < Traces; ++cmp)
-        for (double& sample : line.Records[0][cmp].Samples())
-            sample /= std::max(1, fold[static_cast<std::size_t>(cmp)]);
-    images.Records = std::move(line.Records);
-    images.Description = line.Description;
-    return images;
-}
-
 /// The shots' images of the job's flow as a user's road stacks them: written, read back by CMP line and CMP
 /// location with a record at each CMP, and put through CMP Stack; laid out as a line of the CMPs' traces,
 /// zeros where no image reached.
@@ -636,22 +610,21 @@ JobOutput PreStackDepth3D(const Model& model)
     return StackedByCmp(job);
 }
 
-/// The panel of the RMS velocity of the gradient at the flat reflector's vertical time, among three 100 m/s
-/// apart.
+/// The panel of the RMS velocity of the gradient at the flat reflector's vertical time, as a user's road
+/// takes it: the migration at that velocity alone, its images stacked by CMP.
 constexpr int PanelVelocity = 1924;
 
 JobOutput PreStackPanels(const Model& model)
 {
     TestJob job;
     job.Input(Shots(model))
-        .Then<SbConstantVelocityPrestackMig>({{"FirstVelocity", PanelVelocity - 100},
+        .Then<SbConstantVelocityPrestackMig>({{"FirstVelocity", PanelVelocity},
                                               {"VelocityIncrement", 100},
-                                              {"NumberOfVelocities", 3},
+                                              {"NumberOfVelocities", 1},
                                               {"VelocityWindow", 300},
                                               {"MigrateZeros", true}});
     job.Flow.Link<SbVelocityFunction>({{"FileName", job.Project.Write("Auxiliary/v.txt", GradientCard())}});
-    return StackedImages(RequireCompleted(job.Run(4)),
-                         [](const TraceHeaderValues& header) { return header.Attribute == PanelVelocity; });
+    return StackedByCmp(job);
 }
 
 /// The line's CMP gathers as Frequency Slices gives them, a slice every 125/128 Hz to 125 Hz: each CMP a
@@ -716,8 +689,9 @@ const PreStackImaging PreStackSteps[] = {
     // Its page: so does its level, more steeply; a plane of 45 degrees comes out 0.83 to 1.31 as high.
     // Its page: a dipping plane comes out weaker than a level one, about as the square of its dip's cosine:
     // one of 30 degrees at 0.70 to 0.79 of the level reflector's height.
-    // Its page: a panel holds one velocity, and its weights fall with time; a plane of 30 degrees through the
-    // level reflector comes out 0.77 to 1.27 as high, 4 ms late where it lies shallowest.
+    // Its page: a panel holds one velocity, and its weights fall with time; taken alone and stacked by CMP
+    // Stack, a plane of 30 degrees through the level reflector comes out 0.85 to 1.21 as high, up to 4 ms
+    // from its place.
     {912, "ConstantVelocityPreStack", PreStackPanels, VerticalTime, 15},
     {916, "PspiPreStackTime",
      [](const Model& model) {
@@ -852,9 +826,8 @@ TEST(PreStackDipsInVz, PlanesComeOutAtTheLevelsThatTheirPagesGive)
         {{"KirchhoffPreStackDepth"}, 30, 0.93, 1.01},
         {{"KirchhoffPreStackDepth3D"}, 45, 0.83, 1.31},
         {{"KirchhoffPreStackDepth3D"}, 30, 1.04, 1.10},
-        {{"ConstantVelocityPreStack"}, 15, 0.89, 1.07, 1.2, 6, 0.05},
-        // 0.77 and 4 ms late at 406 ms, where the plane lies shallowest.
-        {{"ConstantVelocityPreStack"}, 30, 0.77, 1.27, 4},
+        {{"ConstantVelocityPreStack"}, 15, 0.99, 1.02, 1.2, 6, 0.05},
+        {{"ConstantVelocityPreStack"}, 30, 0.85, 1.21, 4},
         {pspi, 15, 0.91, 0.97},
         {pspi, 30, 0.71, 0.79},
         {pspi, 45, 0.36, 0.47},

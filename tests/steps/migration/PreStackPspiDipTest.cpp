@@ -168,9 +168,8 @@ TEST(PreStackPspiDips, PlanesComeOutAtTheLevelThatGatheringTheOffsetsGives)
 
 // With the default step of 10 samples, the images of a step's samples are interpolated between its top and
 // bottom, and a dipping plane loses more, most half-way down a step, where the plane's point at 500 m lies:
-// its page gives the levels there over the level reflector's, and these at all three points are held
-// within their rounding.
-TEST(PreStackPspiDips, AStepOfTenSamplesLosesMoreOfASteepPlaneAsItsPageSays)
+// the levels over the level reflector's at all three points stay as they were measured.
+TEST(PreStackPspiDips, AStepOfTenSamplesLosesMoreOfASteepPlane)
 {
     const std::map<double, std::vector<double>> pageLevels = {
         {15, {0.96, 0.93, 0.91}}, {30, {0.83, 0.68, 0.75}}, {45, {0.66, 0.44, 0.56}}};
