@@ -1232,6 +1232,10 @@ const PageFigure Figures[] = {
      "0.58 of that peak apart from what the line from 0 ms gives, for want of the sea-bottom reflection that "
      "predicts its first multiple.",
      "WaveEqDemultiple.ShotsRecordedFromALaterTimeComeOutAsWithTheEarlierSamplesSetTo0"},
+    {SbWaveEqDemultiple::Info, "waveequationdemultiple.html",
+     "So is a record on three quarters of whose traces the reflection peaks in the data more than 4 ms "
+     "after or before the time that its picks give it, within 40 ms, as at picks of its onset",
+     "WaveEqDemultiple.RefusesPicksOffTheReflectionsPeak"},
     {SbFXTraceInterp::Info, "EditingSteps.html",
      "the overlap transforms each trace about WindowWidth / (WindowWidth - 2 FilterOrder) times, 2.4 at the "
      "defaults.",
@@ -1412,18 +1416,27 @@ const DialogPageFigure DialogPageFigures[] = {
      "of the peg-legs, and keeps 1.00 and 0.98 of the primaries (1.00 and 0.99 of their stack)",
      "WaveEqDemultiple.RemovesTheMultiplesOfFarTracesToo"},
     {"waveequationdemultiple.html",
-     "With picks at the onset, 15 ms early, it leaves 0.50 to 0.71 of every multiple and peg-leg.",
-     "WaveEqDemultiple.WhatPicksAtTheOnsetLeave"},
+     "A record on three quarters of whose traces the reflection peaks in the data more than 4 ms after or "
+     "before the time that its picks give it (sought within 40 ms of it) is refused, naming the card, the "
+     "traces and how far off the peak lies.",
+     "WaveEqDemultiple.RefusesPicksOffTheReflectionsPeak"},
+    {"waveequationdemultiple.html",
+     "Picks at the onset, 15 ms early, it refuses, as it refuses picks 15 ms late; picks 3 ms early it "
+     "takes.",
+     "WaveEqDemultiple.RefusesPicksOffTheReflectionsPeak"},
     {"waveequationdemultiple.html",
      "The First Break Autopicker at its defaults, its card linked as the \"Seabottom Picking\", picks the "
-     "sea-bottom reflection up to 31 ms before its peak (up to 50 ms on the far traces of a line under 42 m of "
-     "water, and on one line a hair, 0.6 ms, after it), a pick on every trace, on 360 lines drawn as below "
-     "(from the seeds 1000 to 1029, 2000 to 2029, 3000 to 3029 and 4000 to 4029, and 80 from each of 900000, "
-     "910000 and 920000). Under 40 to 85 m of water, on 66 of them, most picks of a record then lie before "
-     "their offset over 1500 m/s and the step refuses the card; on the others, where the events lie apart, it "
-     "leaves up to 1.41 of a water-bottom multiple and 1.02 of a peg-leg, and a primary apart from the "
-     "multiples keeps at least 0.8 of its energy (0.9 of its stack) on all but 6 lines, on those down to 0.43 "
-     "(0.69).",
+     "sea-bottom reflection up to 31 ms before its peak (up to 58 ms on the far traces of lines under 42 "
+     "and 43 m of water, and on one line a hair, 0.6 ms, after it), a pick on every trace, on 360 lines "
+     "drawn as below (from the seeds 1000 to 1029, 2000 to 2029, 3000 to 3029 and 4000 to 4029, and 80 "
+     "from each of 900000, 910000 and 920000). On 240 lines more (from the seeds 970000 to 970099, 980000 "
+     "to 980099 and 1000000 to 1000039), under 41 to 78 m of water, on 44 of them, most picks of a record "
+     "lie before their offset over 1500 m/s and the step refuses the card; on 192, under 46 to 788 m of "
+     "water (every line under 64 to 103 m among them), the reflection peaks 3 to 29 ms after the picks, "
+     "more than 4 ms on three quarters of the traces, and the step refuses the card, naming the traces "
+     "and how far off the peak lies, where it would leave most of every multiple; on the other 4, whose "
+     "picks lie from 1 ms after the peak to 11 ms before it, it takes the card, leaves 0.55 to 0.75 of a "
+     "water-bottom multiple and up to 0.77 of a peg-leg, and keeps 0.99 of the primaries.",
      "WaveEqDemultipleLines.WhatTheAutopickersPicksLeaveOnLinesDrawnAfresh"},
     {"waveequationdemultiple.html",
      "On 600 m of water over 765 m at 1800 m/s, 715 m at 2200 m/s and 2800 m/s below (a water bottom that "
@@ -1501,31 +1514,42 @@ const DialogPageFigure DialogPageFigures[] = {
      "one dipping 1.4 degrees under 78 m a primary keeps 0.71 of its energy (0.849 of its stack).",
      "WaveEqDemultipleLines.HoldsThePagesFiguresOnLinesDrawnAfresh"},
     {"waveequationdemultiple.html",
-     "Of 1280 lines more, drawn the same way (from the seeds 720000 to 720079, 730000 to 730079, 740000 to"
-     " 740079, 750000 to 750079, 760000 to 760079, 770000 to 770079, 780000 to 780079, 790000 to 790079, "
-     "800000 to 800079, 810000 to 810079, 820000 to 820079, 830000 to 830079, 840000 to 840079, 850000 to "
-     "850079, 860000 to 860079 and 870000 to 870079), twenty-six do worse than that, and the tests keep "
-     "them. Nineteen lie over a flat floor: a primary keeps as little as 0.66 of its energy (0.81 of its "
-     "stack) under 319 m of water with one pick a record, where it lies within 15 ms of the first "
-     "multiple, a little under a quarter as strong, and 0.71 (0.85 of its stack) under 61 m; the step "
-     "leaves all of the third multiple under 89 m, 0.36 of the fourth under 136 m, 0.33 of the fourth "
-     "under 68 m and 0.26 of the second under 100 m, and 0.62 of a peg-leg under 189 m, 0.50 under 59 m, "
-     "0.27 under 87 m and 0.17 under 112 m. Over a floor dipping 0.07 degrees under 103 m a primary keeps "
-     "0.59 of its energy (0.78 of its stack). Six, all over a floor taken as dipping, do worse than any "
-     "other: where the fourth or fifth multiple, of strength 0.013 to 0.022, lies apart, the step leaves "
-     "29 times its energy under 92 m dipping 0.04 degrees, 16 times under 59 m dipping 0.3, 8.0 under 68 m"
-     " dipping 1.8 and 5.7 under 148 m dipping 3, events of its own; and over floors dipping 1.4 and 2.1 "
-     "degrees under 332 and 253 m, with one pick a record, a primary apart from the multiples keeps 0.34 "
-     "and 0.54 of its energy (0.59 and 0.74 of its stack). Of 183 lines drawn after those, three more do as those six do (the step leaves 3.0 and 38 times the "
-     "energy of a fourth or fifth multiple of strength 0.012 and 0.011, and a primary keeps 0.50 of its "
-     "energy with one pick a record): about one line in 160 drawn afresh, where the step leaves at most "
-     "0.006 of the wavelet's energy of a multiple weaker than 0.03, and a primary keeps as little as 0.34. Of 181 lines more, one over a flat floor under 271 m keeps 0.11 of a primary under a multiple (0.35 of its stack), where the page says above that such a primary may lose most of its energy. The tests name such lines, to be looked at and kept, and fail one that leaves more than 0.01 of the wavelet's energy of such a multiple, or keeps less than 0.3 of a primary apart from the multiples (0.55 of its stack) or 0.05 of one under a multiple (0.2 of its stack). Apart"
-     " from such lines, no line drawn afresh may do worse than this: a primary keeps at least 0.55 of its energy (0.75 of its stack); over"
-     " a flat floor one under a multiple keeps at least 0.12, and the step leaves at most 1.01 of a "
-     "water-bottom multiple's energy and 0.7 of a peg-leg's; over a dipping floor one under a multiple "
-     "keeps at least 0.08, and the step leaves at most 1.0 of a water-bottom multiple's energy with one "
-     "pick a record, 1.01 with picks on every trace, and 2.0 of a peg-leg's. A multiple whose paths come "
-     "within 10 ms of the record's end is not measured there.",
+     "Of 1280 lines more, drawn the same way (from the seeds 720000 to 720079, 730000 to 730079, 740000 "
+     "to 740079, 750000 to 750079, 760000 to 760079, 770000 to 770079, 780000 to 780079, 790000 to "
+     "790079, 800000 to 800079, 810000 to 810079, 820000 to 820079, 830000 to 830079, 840000 to 840079, "
+     "850000 to 850079, 860000 to 860079 and 870000 to 870079), twenty-six do worse than that, and the "
+     "tests keep them. Nineteen lie over a flat floor: a primary keeps as little as 0.66 of its energy "
+     "(0.81 of its stack) under 319 m of water with one pick a record, where it lies within 15 ms of the "
+     "first multiple, a little under a quarter as strong, and 0.71 (0.85 of its stack) under 61 m; the "
+     "step leaves all of the third multiple under 89 m, 0.36 of the fourth under 136 m, 0.33 of the "
+     "fourth under 68 m and 0.26 of the second under 100 m, and 0.62 of a peg-leg under 189 m, 0.50 under "
+     "59 m, 0.27 under 87 m and 0.17 under 112 m. Over a floor dipping 0.07 degrees under 103 m a primary "
+     "keeps 0.59 of its energy (0.78 of its stack). Six, all over a floor taken as dipping, do worse than "
+     "any other: where the fourth or fifth multiple, of strength 0.013 to 0.022, lies apart, the step "
+     "leaves 29 times its energy under 92 m dipping 0.04 degrees, 16 times under 59 m dipping 0.3, 8.0 "
+     "under 68 m dipping 1.8 and 5.7 under 148 m dipping 3, events of its own; and over floors dipping "
+     "1.4 and 2.1 degrees under 332 and 253 m, with one pick a record, a primary apart from the multiples "
+     "keeps 0.34 and 0.54 of its energy (0.59 and 0.74 of its stack). Of 183 lines drawn after those, "
+     "three more do as those six do (the step leaves 3.0 and 38 times the energy of a fourth or fifth "
+     "multiple of strength 0.012 and 0.011, and a primary keeps 0.50 of its energy with one pick a "
+     "record): about one line in 160 drawn afresh, where the step leaves at most 0.006 of the wavelet's "
+     "energy of a multiple weaker than 0.03, and a primary keeps as little as 0.34. Of 181 lines more, "
+     "one over a flat floor under 271 m keeps 0.11 of a primary under a multiple (0.35 of its stack), "
+     "where the page says above that such a primary may lose most of its energy. Of 100 lines more (from "
+     "the seeds 990000 to 990099), seven do worse than most, and the tests keep them: a primary under a "
+     "multiple keeps 0.20 of its energy (0.45 of its stack) over floors dipping 2.4 and 3 degrees under "
+     "158 and 264 m with one pick a record, and 0.50 (0.71) over a flat floor under 364 m; one apart from "
+     "the multiples keeps 0.78 (0.89) under 121 m; the step leaves 0.20 and 0.10 of a water-bottom "
+     "multiple under 74 and 78 m, and 0.07 of a peg-leg under 93 m. The tests name such lines, to be "
+     "looked at and kept, and fail one that leaves more than 0.01 of the wavelet's energy of such a "
+     "multiple, or keeps less than 0.3 of a primary apart from the multiples (0.55 of its stack) or 0.05 "
+     "of one under a multiple (0.2 of its stack). Apart from such lines, no line drawn afresh may do "
+     "worse than this: a primary keeps at least 0.55 of its energy (0.75 of its stack); over a flat floor "
+     "one under a multiple keeps at least 0.12, and the step leaves at most 1.01 of a water-bottom "
+     "multiple's energy and 0.7 of a peg-leg's; over a dipping floor one under a multiple keeps at least "
+     "0.08, and the step leaves at most 1.0 of a water-bottom multiple's energy with one pick a record, "
+     "1.01 with picks on every trace, and 2.0 of a peg-leg's. A multiple whose paths come within 10 ms of "
+     "the record's end is not measured there.",
      "WaveEqDemultipleLines.HoldsThePagesFiguresOnLinesDrawnAfresh"},
 };
 

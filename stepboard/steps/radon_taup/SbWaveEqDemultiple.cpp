@@ -79,7 +79,10 @@ const StepInfo SbWaveEqDemultiple::Info{
         "the data's sign, the other sign (as the UKOOA geometry writes offsets negative) or as the "
         "source-receiver distance. A card that holds a pick for every trace of a record but finds none for "
         "one of them, and one none of whose picks of a record names a trace, is refused, naming the card, "
-        "the trace and what it sought.</li></ol>"
+        "the trace and what it sought. So is a record on three quarters of whose traces the reflection "
+        "peaks in the data more than 4 ms after or before the time that its picks give it, within 40 ms, "
+        "as at picks of its onset: the multiples predicted from them would lie as far off, and the "
+        "subtraction takes nothing of them.</li></ol>"
         "<p>Each trace within <b>Maximum absolute offset</b>, and its mirror about the source on the side "
         "where the spread has no receivers, is extrapolated down to the sea bottom and back up to every "
         "receiver within <b>Migration lateral aperature</b> and the angle aperture, by a 2-D Kirchhoff sum "
@@ -145,6 +148,7 @@ struct SbWaveEqDemultiple::Record
     float seaFloorTime = 0; ///< The sea bottom's two-way time below the source, s.
     float floorSlope = 0;   ///< Its change of depth along the line, m/m, from picks of the reflection.
     bool floorOfItsOwnPicks = false; ///< The slope is that of the record's picks, not of the next shots'.
+    bool oneTime = false; ///< The picks are the sea bottom's time below the source, not its reflection.
     WaterGather gather;
 };
 
@@ -873,6 +877,8 @@ bool SbWaveEqDemultiple::MeasureRecord(Record& record)
     const float time = record.seaFloorTime;
     if (!(time > 0))
         return RefuseEarlyPicks(record);
+    if (!RefusePicksOffThePeak(record))
+        return false;
     const std::optional<float> depth = m_tables->DepthBelow(source, time / 2);
     if (!depth) {
         const float deepest =
@@ -1112,6 +1118,7 @@ void SbWaveEqDemultiple::FitSeaFloor(Record& record) const
         return most - least;
     };
     const bool oneTime = spread(asGiven) <= spread(vertical);
+    record.oneTime = oneTime;
     std::vector<float>& times = oneTime ? asGiven : vertical;
     std::ranges::nth_element(times, times.begin() + std::ssize(times) / 2);
     record.seaFloorTime = times[times.size() / 2];
@@ -1196,6 +1203,110 @@ bool SbWaveEqDemultiple::RefuseEarlyPicks(const Record& record)
             .arg(nearest)
             .arg(farthest)
             .arg(m_settings.SurfaceVelocity));
+}
+
+namespace {
+
+/// Seconds either side of the time that the picks give a trace within which its sea-bottom reflection's peak
+/// is sought.
+constexpr double PeakSought = 0.04;
+/// Seconds by which the peak may lie from the time that the picks give: beyond this the multiples predicted
+/// from them lie off those of the data by more than the matched gains, which take no shift, can reach, and
+/// the subtraction leaves half of a multiple or more.
+constexpr double PeakOffTheSeaBottom = 0.004;
+
+/// Where, in seconds from the trace's first sample, the largest sample of `samples` lies between two times,
+/// between samples as the parabola through it and its neighbours gives; none where the window holds nothing.
+std::optional<double> PeakBetween(std::span<const float> samples, double interval, double from, double to)
+{
+    const int first = std::max(1, static_cast<int>(std::ceil(from / interval)));
+    const int last =
+        std::min(static_cast<int>(samples.size()) - 2, static_cast<int>(std::floor(to / interval)));
+    int best = -1;
+    for (int m = first; m <= last; ++m)
+        if (best < 0 || std::abs(samples[static_cast<std::size_t>(m)]) >
+                            std::abs(samples[static_cast<std::size_t>(best)]))
+            best = m;
+    if (best < 0 || !(std::abs(samples[static_cast<std::size_t>(best)]) > 0))
+        return std::nullopt;
+    const double before = std::abs(samples[static_cast<std::size_t>(best - 1)]),
+                 at = std::abs(samples[static_cast<std::size_t>(best)]),
+                 after = std::abs(samples[static_cast<std::size_t>(best + 1)]);
+    const double curvature = before - 2 * at + after;
+    const double shift = curvature < 0 ? std::clamp(0.5 * (before - after) / curvature, -0.5, 0.5) : 0.0;
+    return (best + shift) * interval;
+}
+
+} // namespace
+
+// The step reads a pick as the sea-bottom reflection itself (or, one time a record, as its time below the
+// source), and predicts the multiples from the sea bottom that the picks give: picks at the reflection's
+// onset, as a first-break picker gives them, put the sea bottom shallow and every multiple early, and the
+// subtraction, which matches the prediction's gains and not its times, takes nothing. A record whose
+// reflection peaks in the data that far from the sea bottom of its picks is refused, naming the card, the
+// traces and where the peak lies.
+bool SbWaveEqDemultiple::RefusePicksOffThePeak(const Record& record)
+{
+    const SeismicRecord& input = Input();
+    const double interval = SampleInterval() / 1000.0;
+    const double velocity = m_settings.SurfaceVelocity;
+    const FloorPlane floor{.Depth = 0.5 * velocity * record.seaFloorTime, .Slope = record.floorSlope};
+    std::vector<double> leads;
+    int sought = 0, firstTrace = 0, lastTrace = 0;
+    std::vector<float> samples(SamplesPerTrace());
+    for (int k = 0; k < input.TraceCount(); ++k) {
+        const float picked = record.pickTimes[static_cast<std::size_t>(k)];
+        if (!record.oneTime && !(picked > 0))
+            continue;
+        const double offset =
+            record.receivers[static_cast<std::size_t>(k)] - record.sources[static_cast<std::size_t>(k)];
+        const double expected = record.oneTime ? floor.TimeAt(offset, velocity) : double{picked};
+        const double start = input[k].Header.StartTime / 1000.0;
+        ++sought;
+        input[k].GetSamples(samples);
+        const std::optional<double> peak =
+            PeakBetween(samples, interval, expected - PeakSought - start, expected + PeakSought - start);
+        if (!peak)
+            continue;
+        if (leads.empty())
+            firstTrace = k;
+        lastTrace = k;
+        leads.push_back(start + *peak - expected);
+    }
+    // Where most traces hold nothing about the time of their picks, as a record recorded from a later time
+    // or muted there, the data do not show where the reflection lies.
+    if (leads.empty() || 2 * std::ssize(leads) <= sought)
+        return true;
+    std::vector<double> sorted = leads;
+    std::ranges::sort(sorted);
+    const double median = sorted[sorted.size() / 2];
+    // Three quarters of the traces' peaks lie beyond the reach on the same side: where they do not, the
+    // picks are near the reflection, or the window finds other events than one reflection that they follow.
+    const double lower = sorted[sorted.size() / 4], upper = sorted[(3 * sorted.size()) / 4];
+    if (sorted.size() < 4 || !(lower > PeakOffTheSeaBottom || upper < -PeakOffTheSeaBottom))
+        return true;
+    const bool early = median > 0;
+    return Refuse(
+        QString(
+            "record %1: the sea-bottom reflection's peak in the data lies %2 ms %3 the sea-bottom picks of "
+            "%13 give it on traces %4 to %5 (from %6 to %7 ms, %2 at the median of %8 traces); the step "
+            "reads a pick as the reflection itself, so that the sea bottom would lie %9 m %10 and its "
+            "multiples %2 ms %11 those of the data, beyond what the subtraction reaches. Pick the "
+            "reflection at the peak of its wavelet%12")
+            .arg(CurrentRecordNumber())
+            .arg(std::abs(1000 * median), 0, 'f', 1)
+            .arg(early ? "after the time that" : "before the time that")
+            .arg(firstTrace + 1)
+            .arg(lastTrace + 1)
+            .arg(1000 * sorted.front(), 0, 'f', 1)
+            .arg(1000 * sorted.back(), 0, 'f', 1)
+            .arg(leads.size())
+            .arg(std::abs(0.5 * velocity * median), 0, 'f', 1)
+            .arg(early ? "shallow" : "deep")
+            .arg(early ? "before" : "after")
+            .arg(early ? ", not at its onset" : "")
+            // The card's name last, so that nothing in it is read as a place of the message.
+            .arg(Printable(m_picks->FileName())));
 }
 
 // The sea-floor reflection's time at a trace, from the tables; where their rays do not reach the sea floor

@@ -87,6 +87,9 @@ private:
     /// The slope of a flat record's sea bottom, from the one-time picks of the shots on either side.
     float SlopeBetweenShots(float source, float time) const;
     bool RefuseEarlyPicks(const Record& record);
+    /// Refuses the record where the sea-bottom reflection's peak in the data lies off the sea bottom that its
+    /// picks give by more than the subtraction reaches.
+    bool RefusePicksOffThePeak(const Record& record);
     /// Why the record is not one shot; empty where it is.
     QString ShotObjection() const;
     double SeaFloorReflection(const Record& record, const WaterPrediction& prediction, int trace) const;

@@ -26,8 +26,9 @@ void ExpectOnThePage(double measured, double figure, int decimals, const std::st
 /// `shots` of the line of `model` demultiplied over a field of the model's own velocities of `traces` traces
 /// 12.5 m apart from northing 0 and `depths` depths of 5 m, with exact picks of the water-bottom
 /// reflection's peak (or picks `early` ms before it), at the step's defaults.
-JobOutput Demultiply(const MarineLayers& model, const TestData& shots, int traces, int depths,
-                     double early = 0)
+/// The shots through the step over a field of the model's velocities, with picks `early` ms before the peak.
+JobOutput RunDemultiply(const MarineLayers& model, const TestData& shots, int traces, int depths,
+                        double early)
 {
     TestJob job;
     job.Input(shots).Then<SbWaveEqDemultiple>();
@@ -40,7 +41,13 @@ JobOutput Demultiply(const MarineLayers& model, const TestData& shots, int trace
     LinkPicks(job, [&model, early](const TraceHeaderValues& header) {
         return 1000 * model.Time(model.Events()[0], model.OffsetOf(header)) - early;
     });
-    return RequireCompleted(job.Run());
+    return job.Run();
+}
+
+JobOutput Demultiply(const MarineLayers& model, const TestData& shots, int traces, int depths,
+                     double early = 0)
+{
+    return RequireCompleted(RunDemultiply(model, shots, traces, depths, early));
 }
 
 /// A line of MarineLayers demultiplied with exact picks of the water-bottom reflection's peak (or picks
@@ -353,24 +360,31 @@ TEST(WaveEqDemultiple, KeepsThePrimariesThatCrossTheMultiples)
     ExpectPrimariesKeptAndMultiplesGone(line, 3);
 }
 
-// Picks at the onset of the sea-bottom reflection, 15 ms before its peak, put the sea bottom 11 m shallow and
-// the predicted multiples early: on the line of 48 receivers the step leaves more of every multiple and
-// peg-leg than with picks at the peak.
-TEST(WaveEqDemultiple, WhatPicksAtTheOnsetLeave)
+// Picks at the onset of the sea-bottom reflection, 15 ms before its peak, would put the sea bottom 11 m
+// shallow and the predicted multiples 15 ms early, where the matched gains take nothing of them: the step
+// refuses them, naming the card, the traces and where the peak lies, as it refuses picks as far after it.
+// Picks 3 ms off it are taken.
+TEST(WaveEqDemultiple, RefusesPicksOffTheReflectionsPeak)
 {
-    const Demultiplied line = OwnLine(48, 15);
-    double least = 1, most = 0;
-    for (const MarineLayers::Event& event : line.Events) {
-        if (event.Primary)
-            continue;
-        const double kept = line.EnergyKept(event);
-        std::cout << event.Name << ": energy kept " << kept << "\n";
-        least = std::min(least, kept);
-        most = std::max(most, kept);
+    const MarineLayers model{.Channels = 48};
+    const TestData shots = model.ShotGathers([](const MarineLayers::Event&) { return true; });
+    EXPECT_TRUE(RunDemultiply(model, shots, 200, 120, 3).Completed());
+    struct Case
+    {
+        double Early;
+        const char* Said;
+    };
+    for (const Case& card : {Case{15, "15.0 ms after the time that the sea-bottom picks of "},
+                             Case{-15, "15.0 ms before the time"}}) {
+        const JobOutput refused = RunDemultiply(model, shots, 200, 120, card.Early);
+        EXPECT_TRUE(refused.Failed()) << card.Early;
+        EXPECT_THAT(refused.Console,
+                    testing::HasSubstr("record 1: the sea-bottom reflection's peak in the data lies "))
+            << card.Early;
+        EXPECT_THAT(refused.Console, testing::HasSubstr(card.Said)) << card.Early;
+        EXPECT_THAT(refused.Console, testing::HasSubstr("seabottom.txt give it on traces 1 to 48"));
+        EXPECT_THAT(refused.Console, testing::HasSubstr(card.Early > 0 ? "11.3 m shallow" : "11.2 m deep"));
     }
-    // "it leaves 0.50 to 0.71 of every multiple and peg-leg"
-    ExpectOnThePage(least, 0.50, 2, "least left");
-    ExpectOnThePage(most, 0.71, 2, "most left");
 }
 
 // 80 m of water over 1800 and 2200 m/s: the water-bottom multiples follow each other every 107 ms, and

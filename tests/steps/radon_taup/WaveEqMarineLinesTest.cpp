@@ -525,6 +525,27 @@ const std::vector<KeptSeed> KeptSeeds{
      {0.49, 0.7, 0.5, 0.1, 0.02},
      "a floor dipping 2.5 degrees under 279 m, one pick a record: a primary apart from the multiples keeps "
      "0.496 of its energy, 0.707 of its stack"},
+    {990002,
+     {0.99, 0.99, 0.20, 0.1, 0.02},
+     "a floor dipping 3 degrees under 264 m, one pick a record: a primary under a multiple keeps 0.204 of its "
+     "energy, 0.461 of its stack"},
+    {990003,
+     {0.99, 0.99, 0.74, 0.2, 0.02},
+     "a flat floor under 74 m, one pick a record: 0.197 of a multiple"},
+    {990004,
+     {0.99, 0.99, 0.19, 0.1, 0.02},
+     "a floor dipping 2.4 degrees under 158 m, one pick a record: a primary under a multiple keeps 0.200 of "
+     "its energy, 0.454 of its stack"},
+    {990018, {0.95, 0.98, 0.84, 0.1, 0.08}, "a flat floor under 93 m, one pick a record: 0.071 of a peg-leg"},
+    {990055,
+     {0.78, 0.88, 0.5, 0.1, 0.02},
+     "a flat floor under 121 m: a primary keeps 0.782 of its energy, 0.890 of its stack"},
+    {990078,
+     {0.99, 0.99, 0.49, 0.1, 0.02},
+     "a flat floor under 364 m: a primary under a multiple keeps 0.499 of its energy, 0.711 of its stack"},
+    {990088,
+     {0.96, 0.98, 0.5, 0.11, 0.07},
+     "a flat floor under 78 m, one pick a record: 0.104 of a multiple, 0.064 of a peg-leg"},
 };
 
 unsigned DrawnSeed()
@@ -898,16 +919,23 @@ std::pair<double, double> LeadOfThePicks(const DemultipliedSea& line, const QByt
 
 // The road that the help pages give a user who picks the sea bottom by machine: the First Break Autopicker
 // at its defaults on the shots, its card linked to the step as the "Seabottom Picking", on lines drawn afresh
-// (STEPBOARD_MARINE_SEED and STEPBOARD_MARINE_LINES as for the lines above). The picker picks the onset of
-// the sea-bottom reflection, before its peak, a pick for every trace; the step, which reads them as the
-// reflection itself, refuses the card where most picks lie before their offset over the water's velocity,
-// and elsewhere leaves up to all of a multiple and keeps the primaries, as its page says.
+// (STEPBOARD_MARINE_SEED and STEPBOARD_MARINE_LINES as for the lines above), after the kept lines whose picks
+// came near enough the peak to be taken. The picker picks the onset of the sea-bottom reflection, before its
+// peak, a pick for every trace; the step, which reads them as the reflection itself, refuses the card where
+// most picks lie before their offset over the water's velocity, and where the reflection peaks more than
+// 4 ms after them on three quarters of the traces, naming the card and the traces; a card that it takes
+// keeps the primaries.
 TEST(WaveEqDemultipleLines, WhatTheAutopickersPicksLeaveOnLinesDrawnAfresh)
 {
+    // Lines on which the picks lay within 4 ms of the peak on a quarter of the traces or more, and the step
+    // took them: 0.55 to 0.75 of a water-bottom multiple left, the picks 1 ms after to 11 ms before the peak;
+    // and a line under 43 m of water whose far traces' picks lay 58 ms before the peak.
+    std::vector<unsigned> seeds{980025, 980079, 980098, 1000010, 3679085064};
     const unsigned drawn = DrawnSeed();
     const char* lines = std::getenv("STEPBOARD_MARINE_LINES");
-    for (int k = 0; k < (lines ? std::max(1, std::atoi(lines)) : 2); ++k) {
-        const unsigned seed = drawn + static_cast<unsigned>(k);
+    for (int k = 0; k < (lines ? std::max(1, std::atoi(lines)) : 2); ++k)
+        seeds.push_back(drawn + static_cast<unsigned>(k));
+    for (const unsigned seed : seeds) {
         const MarineSea sea = MarineSea::Drawn(seed);
         std::cout << "seed " << seed << ": " << sea.Described() << "\n";
         DemultipliedSea line(sea);
@@ -916,23 +944,32 @@ TEST(WaveEqDemultipleLines, WhatTheAutopickersPicksLeaveOnLinesDrawnAfresh)
         const QByteArray card = Autopicked(line.Shots);
         const auto [least, most] = LeadOfThePicks(line, card);
         std::cout << "  the autopicker's picks lie " << least << " to " << most << " ms before the peak\n";
-        // "up to 31 ms before its peak (up to 50 ms on the far traces of a line under 42 m of water, and on
-        // one line a hair, 0.6 ms, after it)": no pick a whole sample after the peak.
+        // "up to 31 ms before its peak (up to 58 ms on the far traces of lines under 42 and 43 m of water,
+        // and on one line a hair, 0.6 ms, after it)": no pick a whole sample after the peak.
         EXPECT_GT(least, -sea.Interval) << "seed " << seed;
-        EXPECT_LE(most, 55) << "seed " << seed;
+        EXPECT_LE(most, 62) << "seed " << seed;
 
         line.Output = DemultipliedWithCard(line, card);
-        if (!line.Output.Completed()) {
+        if (!line.Output.Completed() &&
+            line.Output.Console.find("earlier than the sea-bottom reflection can reach their receivers") !=
+                std::string::npos) {
             // A pick before its offset over 1500 m/s needs a floor whose reflection at the farthest offset
             // comes within the picks' lead of that time: t0 < sqrt(2 x lead / v).
             const double farthest = sea.OffsetOf(sea.Channels);
             EXPECT_LT(2 * sea.Depth / sea.Water, std::sqrt(2 * farthest * 0.001 * most / sea.Water))
                 << "seed " << seed << " refused over water too deep for early picks\n"
                 << line.Output.Console;
-            EXPECT_THAT(line.Output.Console,
-                        HasSubstr("earlier than the sea-bottom reflection can reach their receivers"))
-                << "seed " << seed;
             std::cout << "  refused: the picks lie before their offset over 1500 m/s\n";
+            continue;
+        }
+        if (!line.Output.Completed()) {
+            // Refused where the reflection peaks after the picks by more than the subtraction reaches.
+            EXPECT_THAT(line.Output.Console, HasSubstr("the sea-bottom reflection's peak in the data lies "))
+                << "seed " << seed;
+            EXPECT_THAT(line.Output.Console, HasSubstr("ms after the time that the sea-bottom picks of"))
+                << "seed " << seed;
+            EXPECT_GT(most, 4) << "seed " << seed << " refused picks within 4 ms of the peak";
+            std::cout << "  refused: the reflection peaks after the picks\n";
             continue;
         }
         std::cout << "  with the autopicker's picks:\n";
@@ -941,15 +978,15 @@ TEST(WaveEqDemultipleLines, WhatTheAutopickersPicksLeaveOnLinesDrawnAfresh)
                   << measured.MultipleLeft << " of a water-bottom multiple (" << atThePeak.MultipleLeft
                   << " with picks at the peak), " << measured.PegLegLeft << " of a peg-leg ("
                   << atThePeak.PegLegLeft << ")\n";
-        // "it leaves up to 1.41 of a water-bottom multiple and 1.02 of a peg-leg, and a primary apart from
-        // the multiples keeps at least 0.8 of its energy (0.9 of its stack) on all but 6 lines, on those down
-        // to 0.43 (0.69)": one line in 35 of 360 did worse than most, and the worst lay far from the next, so
-        // a line drawn afresh is held with room beyond the worst of them, and one worse than most is printed.
-        if (measured.Kept < 0.8 || measured.Stacked < 0.9)
+        // A card that the step takes holds picks within its reach of the peak on a quarter of the traces.
+        EXPECT_LT(least, 4.5) << "seed " << seed;
+        // "it leaves 0.55 to 0.75 of a water-bottom multiple and up to 0.77 of a peg-leg, and keeps 0.99 of
+        // the primaries": held with room beyond them, and a line worse than most is printed.
+        if (measured.Kept < 0.9 || measured.Stacked < 0.95 || measured.MultipleLeft > 0.8)
             std::cout << "  does worse than most lines, as the page says a few do: to be looked at\n";
-        EXPECT_GE(measured.Kept, 0.3) << "seed " << seed;
-        EXPECT_GE(measured.Stacked, 0.6) << "seed " << seed;
-        EXPECT_LE(measured.MultipleLeft, 1.6) << "seed " << seed;
-        EXPECT_LE(measured.PegLegLeft, 1.2) << "seed " << seed;
+        EXPECT_GE(measured.Kept, 0.8) << "seed " << seed;
+        EXPECT_GE(measured.Stacked, 0.9) << "seed " << seed;
+        EXPECT_LE(measured.MultipleLeft, 1.01) << "seed " << seed;
+        EXPECT_LE(measured.PegLegLeft, 1.0) << "seed " << seed;
     }
 }
