@@ -263,11 +263,12 @@ TEST_F(Executor, AStopFinishesTheRecordsInHandAndKeepsNoProduct)
 // Where a stop keeps nothing of the records in hand, a step that shares the work of a long record looks for
 // it between the pieces and gives the record up: the job ends stopped soon after, and no later step sees the
 // record. A real-time input's stop is its normal end: the record begun is finished, and so is work shared
-// after the outputs have begun to be put in place.
+// after the outputs have begun to be put in place. How soon the job ends is held by what makes it soon, not
+// by a clock that a loaded machine slows: the team's own cut keeps each piece under a second of work here,
+// and once the stop is asked no thread begins a piece but one that had already looked for it.
 TEST_F(Executor, AStopInALongSharedRecordGivesItUpUnlessTheRecordIsKept)
 {
     using namespace std::chrono_literals;
-    using Clock = std::chrono::steady_clock;
     struct Case
     {
         bool RealTime;
@@ -283,17 +284,19 @@ TEST_F(Executor, AStopInALongSharedRecordGivesItUpUnlessTheRecordIsKept)
         Probe probe(Job);
         probe.SourceRecords = 3;
         probe.RealTime = c.RealTime;
-        std::atomic<int> ran = 0;
-        std::atomic<bool> stopped = false, sharedAll = false, finalSharedAll = false;
-        std::atomic<Clock::time_point> stoppedAt;
+        std::atomic<int> ran = 0, begunAfterStop = 0, largestPiece = 0;
+        std::atomic<bool> stopped = false, asked = false, sharedAll = false, finalSharedAll = false;
         const auto share = [&](ProbeStep& step, int pieces) {
             return step.ShareWork(
                 pieces,
                 [&](int first, int end) {
+                    begunAfterStop += asked ? 1 : 0;
+                    for (int largest = largestPiece; end - first > largest;)
+                        largestPiece.compare_exchange_weak(largest, end - first);
                     std::this_thread::sleep_for(1ms * (end - first));
                     if ((ran += end - first) >= 100 && c.StopsInRecord && !stopped.exchange(true)) {
-                        stoppedAt = Clock::now();
                         step.RequestStop();
+                        asked = true;
                     }
                 },
                 c.Grain);
@@ -333,8 +336,9 @@ TEST_F(Executor, AStopInALongSharedRecordGivesItUpUnlessTheRecordIsKept)
             EXPECT_THAT(Job.Console.Errors(), IsEmpty());
             EXPECT_THAT(output.Console, HasSubstr("Its outputs were left as they were."));
             EXPECT_THAT(output.Console, EndsWith("\nProcessing stopped"));
-            // The record alone takes 10 s or more, and the team cuts it finer than a second a piece.
-            EXPECT_LT(Clock::now() - stoppedAt.load(), 3s);
+            // The record alone takes 10 s or more; a piece of it, a millisecond an index, under a second.
+            EXPECT_LT(largestPiece, 1000);
+            EXPECT_LT(begunAfterStop, c.Threads) << "pieces were begun after the stop";
         }
     }
 }
@@ -445,6 +449,7 @@ TEST_F(Executor, ATestStopsAnOpenInputFromOutside)
     using namespace std::chrono_literals;
     Steps.RealTime = true;
     std::atomic<bool> waitInInit = false, waiting = false;
+    std::atomic<int> readAfterStop = 0;
     Steps.React = [&](ProbeStep& step, const QString& event) {
         if (event == "init" && step.Is("A") && waitInInit) {
             waiting = true;
@@ -452,6 +457,8 @@ TEST_F(Executor, ATestStopsAnOpenInputFromOutside)
                 std::this_thread::sleep_for(5ms);
             return false;
         }
+        if (event == "record" && step.Is("A") && step.IsJobEnding())
+            ++readAfterStop;
         if (event == "record")
             std::this_thread::sleep_for(2ms);
         return true;
@@ -463,10 +470,13 @@ TEST_F(Executor, ATestStopsAnOpenInputFromOutside)
     EXPECT_EQ(counted.Result, JobResult::Completed) << counted.Console;
     EXPECT_EQ(counted.Records.size(), 3U);
 
+    // Once stopped, the input is asked for no more records: only a worker that had already been handed
+    // one as the stop came reads it.
     const JobOutput timed = Job.Run(JobStop::After(200ms), 4);
     EXPECT_EQ(timed.Result, JobResult::Completed) << timed.Console;
     EXPECT_FALSE(timed.Records.empty());
-    EXPECT_LT(timed.EndedAfterStop.value_or(99s), 1s);
+    EXPECT_TRUE(timed.EndedAfterStop);
+    EXPECT_LE(readAfterStop, 4);
 
     JobStop never = JobStop::AfterRecord(1'000'000);
     never.Bound = 300ms;

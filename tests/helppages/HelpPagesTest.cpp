@@ -1055,6 +1055,9 @@ struct PageFigure
 
 /// A figure that a row of the figure frame measures on the model that the page's sentence beside it states.
 constexpr const char* FigureFrameTest = "FigureFrame.EachRowIsMeasuredByItsRoadOnItsModelAndItsNeighbours";
+/// The drawn test, whose kept entries hold the figures of the steps that it finds off where their pages say.
+constexpr const char* DrawnTest =
+    "DrawnRecords.SettingsDrawnInsideTheirRangesOnFieldRecordsGiveWhatThePaddedRecordGives";
 
 /// The semblance scans share their page's words of the denominator's floor, whose models the figure frame
 /// holds whole.
@@ -1325,6 +1328,22 @@ const PageFigure Figures[] = {
      "with every taper, the rectangle (WindowType 5) among them, and within 0.006 at 1 ms, for wavelets of "
      "20 and 30 Hz and with the events 10 % later.",
      "DecompositionPages.GiveHowFarTheOutputLiesFromThePaddedTrace"},
+    {SbShortTimeFourier::Info, "shorttermfouriertransform.html",
+     "A processing window that the trace's ends cut to a few tens of samples, or a taper long beside the "
+     "window, gives frequencies farther apart, between which the interpolation lies up to 0.15 of that largest "
+     "value from the output of the trace padded with zeros, whose window is longer.",
+     DrawnTest},
+    {SbWigner::Info, "wignervilledistribution.html",
+     "On records of reflectivity through a wavelet, with noise, at 2 and 8 ms, at output frequencies and "
+     "processing and output windows anywhere in their ranges, the cross-terms lie up to 0.90 of that largest "
+     "value from those of the padded trace.",
+     DrawnTest},
+    {SbAutoCorrelation::Info, "QualityAnalysisSteps.html",
+     "Against the same trace padded with zeros, whose window is whole, a WindowLength longer than the trace or "
+     "a StartTime that cuts the window gives lags up to 0.55 of their peak apart, and with UseVelocity, where "
+     "the moveout carries the far traces' windows past the trace's end, the record's traces no longer share "
+     "one axis of lags, up to 1.75 of the peak apart at zero lag.",
+     DrawnTest},
     {SbWindowedAGC::Info, "AmplitudeAdjustmentSteps.html", "No gain is above 20", FigureFrameTest},
     {SbWindowedAGC::Info, "AmplitudeAdjustmentSteps.html", "(26 dB)",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},

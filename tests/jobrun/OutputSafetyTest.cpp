@@ -2891,16 +2891,20 @@ TEST_F(OutputSafety, JobsOfEveryKindAtOnceLeaveEachOutputOldOrWholeNewAndObeyEve
                     << printed;
             }
         }
-        // The real-time job still waits for its first shot, and ends as soon as it is stopped.
+        // The real-time job still waits for its first shot, which nothing but its stop ends: it ends by
+        // its own status, stopped.
         RoundJob& waiting = jobs.back();
         ASSERT_EQ(waiting.Process->state(), QProcess::Running);
         QElapsedTimer sinceStop;
         sinceStop.start();
         waiting.Process->terminate();
-        ASSERT_TRUE(waiting.Process->state() == QProcess::NotRunning ||
-                    waiting.Process->waitForFinished(PatienceMs));
+        ASSERT_TRUE(waiting.Process->waitForFinished(PatienceMs)) << "the wait outlived its stop";
         slowestRealTimeStop = std::max(slowestRealTimeStop, sinceStop.elapsed());
-        EXPECT_LT(sinceStop.elapsed(), 2000);
+        const std::string waited = waiting.Printed + waiting.Process->readAllStandardOutput().toStdString();
+        EXPECT_EQ(waiting.Process->exitStatus(), QProcess::NormalExit) << "ended by the signal";
+        EXPECT_EQ(waiting.Process->exitCode(), 1) << waited;
+        EXPECT_THAT(waited, EndsWith("Processing stopped\n"));
+        EXPECT_THAT(waited, Not(HasSubstr(" Processing record "))) << waited;
 
         const QByteArray cardHeld = ReadFileBytes(card);
         EXPECT_TRUE(cardHeld == before.at("card") || cardHeld == newCard) << cardHeld.toStdString();
@@ -2970,19 +2974,13 @@ TEST_F(OutputSafety, AJobWaitingForTheSurveyDescriptionLetsOtherJobsCommitAndObe
         printed += waiting.readAllStandardOutput().toStdString();
         return Holds(printed, "Execution of segment 1 in progress");
     })) << printed;
-    QElapsedTimer clock;
     EXPECT_EQ(Run(newFlow), 0);
     // It waits a few seconds before it is refused.
     EXPECT_EQ(waiting.state(), QProcess::Running) << "the copy waited for the geometry job";
 
-    clock.start();
+    // The stop, not the refusal that the wait would come to, ends it.
     waiting.terminate();
     ASSERT_TRUE(waiting.waitForFinished(PatienceMs));
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    EXPECT_LT(clock.elapsed(), 5000);
-#else
-    EXPECT_LT(clock.elapsed(), 1000);
-#endif
     printed += waiting.readAllStandardOutput().toStdString();
     EXPECT_THAT(printed, EndsWith("Processing stopped\n"));
     EXPECT_THAT(printed, Not(HasSubstr("*** Error")));

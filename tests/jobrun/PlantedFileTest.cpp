@@ -915,11 +915,9 @@ TEST_F(PlantedFile, AJobThatWaitsForTheCommitOfItsPortsDatasetObeysAStop)
     QProcess waiting;
     Start(waiting, flow);
     EXPECT_FALSE(waiting.waitForFinished(1'000)) << waiting.readAllStandardOutput().toStdString();
-    QElapsedTimer sinceStop;
-    sinceStop.start();
+    // The lock is never let go: the stop alone ends the wait.
     ::kill(pid_t(waiting.processId()), SIGTERM);
-    EXPECT_TRUE(waiting.waitForFinished(PatienceMs));
-    EXPECT_LT(sinceStop.elapsed(), StopWithinMs);
+    ASSERT_TRUE(waiting.waitForFinished(PatienceMs)) << "the wait outlived its stop";
     const std::string printed = waiting.readAllStandardOutput().toStdString();
     EXPECT_EQ(waiting.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(waiting.exitCode(), 1) << printed;

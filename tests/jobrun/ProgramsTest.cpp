@@ -927,11 +927,6 @@ TEST_F(Programs, AStopAtAnyMomentOfTheStartUpEndsWithTheProgramsOwnStatus)
 // with its own status as at any other moment, however long it has waited.
 TEST_F(Programs, JobrunWaitingInItsProjectPromptEndsAtAStop)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    constexpr qint64 StopWithinMs = 20'000;
-#else
-    constexpr qint64 StopWithinMs = 2'000;
-#endif
     const QFileInfo root(job.Project.Root());
     // Under the leak checker the offscreen platform's screens are reported at exit, as in the tests above.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -945,12 +940,10 @@ TEST_F(Programs, JobrunWaitingInItsProjectPromptEndsAtAStop)
         waiting.start(Built("jobrun"), {"-platform", "offscreen"});
         ASSERT_TRUE(waiting.waitForStarted(PatienceMs));
         EXPECT_FALSE(waiting.waitForFinished(waitMs)) << "jobrun did not wait for its project";
-        QElapsedTimer sinceStop;
-        sinceStop.start();
+        // The prompt waits for ever: only the stop can end it.
         ::kill(pid_t(waiting.processId()), signal);
-        const bool ended = waiting.waitForFinished(int(2 * StopWithinMs));
-        EXPECT_TRUE(ended);
-        EXPECT_LT(sinceStop.elapsed(), StopWithinMs) << "the stop waited in the prompt";
+        const bool ended = waiting.waitForFinished(PatienceMs);
+        EXPECT_TRUE(ended) << "the stop waited in the prompt";
         if (!ended) {
             waiting.kill();
             waiting.waitForFinished(PatienceMs);

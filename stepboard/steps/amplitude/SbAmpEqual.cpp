@@ -38,7 +38,15 @@ const StepInfo SbAmpEqual::Info{
         "mean over its live traces, so that the same record with 32 silent traces beside its 257 is scaled "
         "about 1.06 times as strongly (a flat 25 Hz Ricker event at 400 ms on traces at zero offset of 1000 "
         "ms at 2 ms, 16 silent traces at each side, Clipping 1000000; the same within 0.001 at 1 ms, for "
-        "wavelets of 20 and 30 Hz and with the event 10 % later).</p>",
+        "wavelets of 20 and 30 Hz and with the event 10 % later).</p>\n"
+        "<p>A window that holds only zeros counts as of RMS 1, so that its trace is scaled by RmsLevel "
+        "itself: traces recorded from 1500 ms, with the window at 0 ms, are measured over their first "
+        "samples, while the same traces with 250 ms of zeros in front of them are measured over the zeros, "
+        "and the two are scaled apart by as much as the RMS of those first samples lies from 1. On records "
+        "of 24 to 257 traces of 2 and 8 ms, of reflectors dipping up to 5 ms a trace through a 30 Hz Ricker "
+        "wavelet, with noise at a tenth of the peak and a direct arrival three times as strong, so padded, "
+        "the output lies up to 23.3 of the padded record's largest output amplitude off it; where both "
+        "windows hold samples of the traces, up to 2.1.</p>",
 };
 
 void SbAmpEqual::Describe(ParameterTable& table)

@@ -173,13 +173,14 @@ SbMcReceiverStatics::Equation SbMcReceiverStatics::Compare(int trace, int neighb
 }
 
 // The window's samples of the normalised trace on its own axis, with zeros where the trace holds none, so
-// that traces of different delays are compared at the same times.
+// that traces of different delays are compared at the same times: a window from before a late trace's first
+// sample starts at the sample at or before its time, as on that trace with zeros in front.
 void SbMcReceiverStatics::CutNormalizedWindow(int index, const TraceAxis& axis)
 {
     const std::vector<float>& samples = m_normalized[index];
     std::vector<float>& window = m_windows[index];
     window.assign(m_windowLength, 0.0F);
-    const int first = axis.SampleTowardFirst(m_windowStart);
+    const int first = axis.SampleAtOrBefore(m_windowStart);
     const int end = std::min(first + m_windowLength, static_cast<int>(samples.size()));
     for (int sample = std::max(first, 0); sample < end; ++sample)
         window[sample - first] = samples[sample];

@@ -97,7 +97,8 @@ bool SbStatisticalNoiseEdit::ProcessRecord()
     return true;
 }
 
-// The window is cut to the trace. The moveout is in seconds.
+// The window is cut to the trace, from the sample at or before its start on the trace's axis, as on the trace
+// with zeros in front. The moveout is in seconds.
 float SbStatisticalNoiseEdit::WindowAmplitude(const SeismicTrace& trace) const
 {
     std::vector<float> samples(trace.Samples().size());
@@ -105,7 +106,7 @@ float SbStatisticalNoiseEdit::WindowAmplitude(const SeismicTrace& trace) const
     float start = StartTime;
     if (ApplyLMO)
         start += static_cast<float>(std::abs(trace.Header.Offset) * 1000.0 / Velocity);
-    const long long first = TraceAxis::Of(trace).SampleTowardFirst(start);
+    const long long first = TraceAxis::Of(trace).SampleAtOrBefore(start);
     const long long end = first + SamplesIn(WindowLength, SampleInterval());
     const auto from = static_cast<std::size_t>(std::clamp<long long>(first, 0, std::ssize(samples)));
     const auto to = static_cast<std::size_t>(std::clamp<long long>(end, 0, std::ssize(samples)));

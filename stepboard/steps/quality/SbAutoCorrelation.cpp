@@ -20,7 +20,12 @@ const StepInfo SbAutoCorrelation::Info{
         "<p>The autocorrelation is not scaled: its value at a lag is the sum of the window's products at "
         "that lag times the length of the transform, which grows with the window's samples. A window that "
         "the trace's end cuts short holds, and is transformed over, only the samples that the trace holds "
-        "in it.</p>",
+        "in it, and so does one that begins before the trace's first sample; the lags of such a trace start "
+        "at minus half of its own window, and are smaller by as much as its transform is shorter. Against "
+        "the same trace padded with zeros, whose window is whole, a WindowLength longer than the trace or a "
+        "StartTime that cuts the window gives lags up to 0.55 of their peak apart, and with UseVelocity, "
+        "where the moveout carries the far traces' windows past the trace's end, the record's traces no "
+        "longer share one axis of lags, up to 1.75 of the peak apart at zero lag.</p>",
 };
 
 void SbAutoCorrelation::Describe(ParameterTable& table)
@@ -87,8 +92,10 @@ bool SbAutoCorrelation::ProcessRecord()
     for (SeismicTrace& trace : Output()) {
         trace.GetSamples(m_samples);
         const float moveout = UseVelocity ? LinearMoveoutTime(trace.Header.Offset, LmoVelocity) : 0;
+        // From the sample at or before its start: one from before the first sample holds the part of the
+        // window that the trace holds, as the trace with zeros in front does.
         const TimeWindow window = TimeWindow::CutToTrace(
-            TraceAxis::Of(trace).SampleTowardFirst(StartTime + moveout), m_windowSamples, SamplesPerTrace());
+            TraceAxis::Of(trace).SampleAtOrBefore(StartTime + moveout), m_windowSamples, SamplesPerTrace());
         std::ranges::fill(m_lags, 0.0F);
         if (!window.IsEmpty())
             numerics::fft_autocorrelation(window.Of(std::span<const float>(m_samples)),

@@ -26,7 +26,10 @@ const std::string WignerDetails =
     "decomposed over the whole of it, from a ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms, "
     "a figure that follows the sample interval, the wavelet and the events' times, which place the "
     "cross-term; away from such cross-terms the two agree. The lag window of the Windowed Wigner-Ville "
-    "Decomposition and the kernel of Cohen's Class, at their defaults, keep to within 0.03 of it.</p>";
+    "Decomposition and the kernel of Cohen's Class, at their defaults, keep to within 0.03 of it. On records "
+    "of reflectivity through a wavelet, with noise, at 2 and 8 ms, at output frequencies and processing and "
+    "output windows anywhere in their ranges, the cross-terms lie up to 0.90 of that largest value from "
+    "those of the padded trace.</p>";
 
 const std::string WindowedWignerDetails =
     std::string(DecompositionStep::OneTraceARecord) +
@@ -237,9 +240,10 @@ std::optional<int> SbWigner::FirstOutputSample() const
                                                 numerics::truncate_to(header.Cmp)));
     if (found == m_horizon.end())
         return std::nullopt;
-    // The horizon's time is one on the trace's axis.
+    // The horizon's time is one on the trace's axis; the window starts at the sample at or before its time,
+    // as on the trace with zeros in front.
     const SeismicTrace& trace = Input()[0];
-    return TraceAxis::Of(trace).SampleTowardFirst(found->second - OutputStartTime) - FirstSampleOf(trace);
+    return TraceAxis::Of(trace).SampleAtOrBefore(found->second - OutputStartTime) - FirstSampleOf(trace);
 }
 
 bool SbWigner::ProcessRecord()

@@ -22,7 +22,10 @@ const std::string ShortTimeFourierDetails =
     "padded trace's output from that of the same trace padded with 250 zero samples at each end and "
     "decomposed over the whole of it, from a ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms, "
     "with every taper, the rectangle (WindowType 5) among them, and within 0.006 at 1 ms, for wavelets of 20 "
-    "and 30 Hz and with the events 10 % later.</p>";
+    "and 30 Hz and with the events 10 % later. A processing window that the trace's ends cut to a few tens "
+    "of samples, or a taper long beside the window, gives frequencies farther apart, between which the "
+    "interpolation lies up to 0.15 of that largest value from the output of the trace padded with zeros, "
+    "whose window is longer.</p>";
 
 } // namespace
 

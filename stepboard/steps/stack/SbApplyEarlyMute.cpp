@@ -176,8 +176,10 @@ int SbApplyEarlyMute::MuteSample(const SeismicTrace& trace, std::span<const Seis
     if (picks.empty())
         return -1;
 
+    // At or before the pick, as the other mutes take their times, so that the shift counts from where the
+    // trace with zeros in front has the pick.
     const qint64 picked =
-        TraceAxis::Of(trace).SampleTowardFirst(PickTimeAt(trace, picks, InputData().SortKeys));
+        TraceAxis::Of(trace).SampleAtOrBefore(PickTimeAt(trace, picks, InputData().SortKeys));
     // A pick beyond the trace mutes it whole, and one before it none of it.
     return static_cast<int>(std::clamp<qint64>(picked + SampleShift(trace), -1, trace.SampleCount()));
 }

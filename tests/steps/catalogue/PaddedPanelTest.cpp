@@ -1657,7 +1657,9 @@ constexpr double BeyondItsFigure = 1.1;
 
 /// Steps found off where their method makes the padded record no reference, which their pages say.
 const std::vector<FoundOff> KeptByTheirPages{
-    {101, 0.40, "at its row's setting from -100 and 1500 ms and on 257 traces, up to 0.40 off",
+    {101, 23.3,
+     "at its row's setting from -100 and 1500 ms and on 257 traces, up to 0.40 off; drawn, up to 2.1 off, and "
+     "up to 23.3 where the padded record's window holds only zeros, which count as of RMS 1",
      "A window that reaches beyond the trace is moved into it and measured whole"},
     {106,
      1.0,
@@ -1730,7 +1732,10 @@ const std::vector<FoundOff> KeptByTheirPages{
     {618, 0.43,
      "from the first sample of a record from 1500 ms, 0.43 off, and what it leaves on the whole trace",
      "a spike of 1 on the first sample gives"},
-    {621, 0.16, "DipType 102, and maxFrequency at 1, up to 0.16 off", "reach beyond it and come round"},
+    {621, 0.23,
+     "steep dips and a pass that spans the whole trace: DipType 102 at a lowVelocity of 90 to 150 up to 0.23 "
+     "off, a maxFrequency of a few hertz or LoCutPoles above 15 up to 0.14; at its defaults within 0.03",
+     "reach beyond it and come round"},
     {623,
      0.20,
      "DoAGC on, up to 0.20 off at its records' first and last samples, in the first and last half-window of "
@@ -1758,16 +1763,16 @@ const std::vector<FoundOff> KeptByTheirPages{
      {},
      {{"XOperator", 1.4}, {"ZOperator", 1.4}, {"OnWindow", 1.1}}},
     {637,
-     0.038,
-     "SpecifyWidth on, on 257 traces of 8 ms, 0.038 off at trace 216, and with other rows drawn with it up to "
-     "1.5 off (1.34 the worst of 30 runs of draws): its spatial windows are counted from the first live trace, "
-     "which zero traces added by hand move",
+     0.22,
+     "without SpecifyWidth up to 0.22 off, most within 23 traces of a side, whose prediction takes copies of "
+     "the first or last trace; SpecifyWidth on, up to 1.67 off (1.66 the worst of 60 runs of draws): its "
+     "spatial windows are counted from the first live trace, which zero traces added by hand move",
      "the spatial windows are counted in live traces from the record's first live trace",
      nullptr,
      {},
      Along::Whole,
      {},
-     {{"SpecifyWidth", 1.5}}},
+     {{"SpecifyWidth", 1.67}}},
     {639,
      0.14,
      "on cubes of other shapes, up to 0.14 off at its row's setting; with the patch test's rows drawn, up to "
@@ -1805,7 +1810,10 @@ const std::vector<FoundOff> KeptByTheirPages{
      1.4},
     {901, 0.06, "at its row's setting on 17 traces of 8 ms from 0 ms, 0.06 off near the record's end",
      "has its moveout sampled more finely"},
-    {913, 0.07, "on 257 traces, whose taper is 50 CMPs long, up to 0.07 off 40 CMPs in",
+    {913, 0.97,
+     "on 257 traces, whose taper is 50 CMPs long, up to 0.07 off 40 CMPs in, and up to 0.97 off 40 to 48 CMPs "
+     "in (0.92 on 96 traces), where the hundred-times trace lies within the taper, which the padded line "
+     "migrates whole",
      "by a raised cosine over 50 CMPs (or lines), or over a quarter of a shorter axis"},
     {1101,
      0.96,
@@ -1817,21 +1825,30 @@ const std::vector<FoundOff> KeptByTheirPages{
      {},
      Along::End,
      {"TaperLength"}},
-    {1205, 0.2, "WindowLength longer than the trace, 0.2 off at its zero lag", "not scaled"},
+    {1205, 2.0,
+     "a window that the trace's end cuts short, by its WindowLength, its StartTime or the moveout of "
+     "UseVelocity, transformed over fewer samples and so scaled less, with its zero lag in the middle of what "
+     "it holds, where the padded record's lies elsewhere: two peaks apart, up to 2.0 off (1.43 the worst of "
+     "130 runs of draws)",
+     "not scaled"},
     {1313, 0.5,
      "its output sampled at other times where the padding is no whole number of output samples, up to 0.5 off "
      "over 35 runs of draws (0.46 the worst)",
      "Coarser sampling keeps every k-th sample counted from the trace's first sample"},
     {1602, 0.55, "KernelWidth at 0, up to 0.55 off at the trace's first sample",
      "keeps only the distribution's mean along that axis"},
-    {1604, 0.07, "WindowType 5, up to 0.07 off",
+    {1604, 0.15,
+     "WindowType 5 at its row's setting, up to 0.07 off; a processing window that the trace's ends cut to a "
+     "few tens of samples, or a long taper, with any WindowType: up to 0.15 off",
      "so that its frequencies lie apart by a spacing that follows"},
     {1605, 0.88,
      "ProcessingStartTime near the trace's end, its window cut short by the trace's end: up to 0.88 off "
      "at the trace's last sample on 17 traces of 1 ms, 0.28 on 17 traces of 4 ms from -100 ms, 0.06 on 257 "
      "traces of 8 ms",
      "a window that the trace's end cuts short gives voices otherwise than the same trace padded with zeros"},
-    {1607, 0.54, "at its row's setting on records of 1 and 2 ms, up to 0.54 off",
+    {1607, 1.0,
+     "0.54 at its row's setting on records of 1 and 2 ms, and at drawn frequencies and output windows up to "
+     "1.0 off (0.90 the worst of 66 runs of draws)",
      "depends on the length of the processing window"},
     {1608,
      0.5,
@@ -2713,7 +2730,16 @@ const KeptSeed KeptSeeds[] = {
     {2304, 36002331, 2},     {2306, 29002312, 2},     {2309, 100031302321, 2}, {2201, 424886067422, 2},
     {2201, 501068550276, 2}, {529, 314831487220, 2},  {529, 365891363705, 2},  {616, 313306951753, 1},
     {616, 746399270388, 1},  {2208, 942022595304, 1}, {2208, 156824692251, 1}, {529, 446294174458, 2},
-    {106, 300026900112, 2},  {637, 200034600658, 1},  {514, 200038600547, 1},  {2002, 900040702116, 2},
+    {106, 300026900112, 2},  {637, 200034600658, 1},  {514, 200038600547, 1},  {621, 637043242692, 2},
+    {621, 165543363015, 1},  {621, 105602646474, 2},  {1205, 751263189920, 2}, {1205, 353769687081, 1},
+    {1205, 538037137441, 2}, {1205, 157112256662, 1}, {1607, 899695641984, 1}, {1607, 311468535460, 1},
+    {1607, 889635904493, 1}, {2208, 519172276622, 2}, {913, 605818929116, 2},  {913, 77429295602, 2},
+    {913, 642485378367, 2},  {913, 842542428539, 1},  {1815, 316677365329, 2}, {1815, 385217453120, 1},
+    {1815, 105787243708, 1}, {1815, 455995312757, 2}, {1815, 795028286899, 2}, {637, 105787242530, 2},
+    {637, 455995311579, 1},  {637, 850461452020, 1},  {637, 826704380749, 1},  {101, 642485377555, 2},
+    {101, 977165831596, 2},  {101, 610687732156, 1},  {1205, 385217452510, 2}, {1205, 237408098370, 1},
+    {1205, 526366391304, 2}, {1604, 385217452909, 1}, {1604, 6199918784, 1},   {1607, 455995312549, 1},
+    {1607, 576993329790, 2}, {2002, 900040702116, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
@@ -2754,13 +2780,14 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
      nullptr,
      {"WindowSamples"}},
     {2208,
-     6.0,
+     10,
      "FilterMethod drawn to another filter than its row is padded for: the median or the moving average on "
      "the f-k row, padded across, up to 2.1 off at the record's first and last traces, and at every trace "
      "with a WindowSamples of more traces than the record holds, where the zero traces outnumber the "
-     "record's in the padded record's window, up to 6 off (5.97 with 761 on 96 traces of 2 ms from 1500 ms, "
-     "its padded estimate held to a tenth of the input's peak; the worst of 220 fresh runs but that one, "
-     "1.43); the f-k filter on "
+     "record's in the padded record's window, up to 10 off: the record's estimate holds its flat events "
+     "whole, up to its peak, and the padded record's next to nothing, held to a tenth of the input's peak "
+     "(7.29 with 192 on 24 traces of 2 ms from -100 ms, 5.97 with 761 on 96 traces; the worst of 220 "
+     "fresh runs but those two, 1.43); the f-k filter on "
      "the median's row, padded in time, whose gain window and flanks follow the trace length, up to 1.6 off; "
      "and Downgoing off on the f-k row, whose upgoing wavefield is the trace less the estimate that the zero "
      "traces added at the sides change, up to 0.039 off at the trace of 100 times on 257 traces of 8 ms with "

@@ -212,6 +212,31 @@ TEST(ReceiverStatics, TheWindowStandsOnEachTracesOwnAxis)
     }
 }
 
+// A window from part of a sample before the first sample of a record's late traces holds a zero there, as
+// those traces with zeros in front do: every trace of the record is compared at the same times.
+TEST(ReceiverStatics, AWindowFromBeforeALateTracesFirstSampleStandsWhereTheTracePaddedInFrontHasIt)
+{
+    for (const double start : {499.0, 497.0}) {
+        SCOPED_TRACE(start);
+        const Settings window{{"StartTime", start}, {"EndTime", 1299}};
+        // From 0 ms, the late traces hold nothing but the event's far tail before 500 ms.
+        const auto padded = RunStatics(DelayedShiftedEvents(0), window);
+        TestData mixed = DelayedShiftedEvents(0);
+        const TestData late = DelayedShiftedEvents(500);
+        for (int trace = 1; trace < 12; trace += 2)
+            mixed.Trace(0, trace) = late.Trace(0, trace);
+        const auto run = RunStatics(mixed, window);
+        ASSERT_TRUE(run->Output.Completed()) << run->Output.Console;
+        ASSERT_TRUE(padded->Output.Completed()) << padded->Output.Console;
+        for (int trace = 0; trace < 12; ++trace) {
+            EXPECT_NEAR(run->Output.Trace(0, trace).Header.UserDefined1,
+                        padded->Output.Trace(0, trace).Header.UserDefined1, 1e-3)
+                << trace;
+        }
+        EXPECT_NEAR(run->Output.Trace(0, 2).Header.UserDefined1, -10, 0.4);
+    }
+}
+
 // Without a lag to keep, or without a neighbour, every static would be 0: such a job is refused before it
 // starts, and the linked card keeps every byte. Below half a sample interval only a lag between traces that
 // already match could be kept.

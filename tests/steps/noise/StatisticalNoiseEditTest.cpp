@@ -107,6 +107,33 @@ TEST(StatisticalNoiseEdit, TheModelAndTheMoveoutOfTheWindow)
     EXPECT_EQ(Analyse(late, {{"WindowLength", 20}, {"StartTime", 44}}).Line(1)[1], 10);
 }
 
+// The window stands at its time on the trace's axis: one from part of a sample before the first sample holds
+// the zeros of the trace padded in front there, on a trace from -100, 0 or 1500 ms. Sample k holds k + 1.
+TEST(StatisticalNoiseEdit, AWindowFromBeforeTheFirstSampleSumsWhatTheTracePaddedInFrontHolds)
+{
+    struct Row
+    {
+        float After; ///< The window's start after the first sample, ms.
+        double Sum;  ///< Of the window's ten samples of 2 ms.
+    };
+    // From sample -1: samples 0 to 8; from -2: 0 to 7; from 5: 5 to 14.
+    const Row rows[] = {{-1, 45}, {-3, 36}, {11, 105}};
+    for (const float delay : {-100.0F, 0.0F, 1500.0F}) {
+        const auto trace = [delay](int before) {
+            return MakeDelayedGathers({.Samples = 50 + before}, delay - 2.0F * static_cast<float>(before),
+                                      [delay](auto&, double time) {
+                                          return time < delay ? 0.0 : 1 + std::round((time - delay) / 2);
+                                      });
+        };
+        for (const Row row : rows) {
+            SCOPED_TRACE(std::to_string(delay) + " ms, window from " + std::to_string(row.After) + " after");
+            const Settings window{{"StartTime", delay + row.After}, {"WindowLength", 20}};
+            EXPECT_EQ(Analyse(trace(0), window).Line(1)[1], row.Sum);
+            EXPECT_EQ(Analyse(trace(10), window).Line(1)[1], row.Sum);
+        }
+    }
+}
+
 // A window of no length, a moveout of no velocity or a cutoff below no deviation would measure or report
 // every trace alike; the moveout's velocity is not read without the moveout.
 TEST(StatisticalNoiseEdit, RefusesAWindowAMoveoutAndACutoffThatMeanNothing)

@@ -36,7 +36,47 @@ std::vector<double> Chirp(int samples)
     return trace;
 }
 
+/// A window's start, in milliseconds after a trace's first sample of 2 ms, and the samples of the trace that
+/// it holds: one from part of a sample before the first holds a zero there, as the trace padded in front
+/// does.
+struct WindowRow
+{
+    float After;
+    int First;
+    int Count;
+};
+constexpr WindowRow WindowsFromBeforeTheTrace[] = {{-1, 0, 49}, {-3, 0, 48}, {11, 5, 50}};
+constexpr float TraceDelays[] = {-100, 0, 1500};
+
+/// A trace of 2 ms from `delay`, with `before` samples of zeros in front.
+TestData DelayedTrace(float delay, int before)
+{
+    const auto signal = [delay](const TraceHeaderValues&, double time) {
+        return time < delay ? 0.0 : std::sin(0.05 * (time - delay)) + 0.4 * std::cos(0.013 * (time - delay));
+    };
+    return MakeDelayedGathers({.Samples = 300 + before}, delay - 2.0F * static_cast<float>(before), signal);
+}
+
 } // namespace
+
+// The window of 100 ms stands at its time on the trace's axis, wherever the trace starts.
+TEST(AmplitudeSpectrum, AWindowFromBeforeTheFirstSampleHoldsWhatTheTracePaddedInFrontHolds)
+{
+    for (const float delay : TraceDelays) {
+        for (const WindowRow row : WindowsFromBeforeTheTrace) {
+            SCOPED_TRACE(std::to_string(delay) + " ms, window from " + std::to_string(row.After) + " after");
+            const Settings settings{{"StartTime", delay + row.After}, {"WindowLength", 100}};
+            const JobOutput own = RunStep<SbAmpSpectrum>(DelayedTrace(delay, 0), settings);
+            const std::vector<double> samples = DelayedTrace(delay, 0).Samples();
+            const std::vector<double> expected = DirectSpectrum(
+                std::span(samples).subspan(row.First, row.Count), 2 * std::ssize(own.Samples()));
+            EXPECT_LT(LargestDifference(own.Samples(), expected), 1e-5);
+            EXPECT_LT(LargestDifference(own.Samples(),
+                                        RunStep<SbAmpSpectrum>(DelayedTrace(delay, 10), settings).Samples()),
+                      1e-5);
+        }
+    }
+}
 
 TEST(AmplitudeSpectrum, IsTheMagnitudeOfTheTransformOfThePaddedWindow)
 {
@@ -153,6 +193,32 @@ TEST(Autocorrelation, TheMoveoutDelaysTheWindowInMilliseconds)
     EXPECT_GT(RunStep<SbAutoCorrelation>(input, window).Samples(0, 0)[25], 0);
     EXPECT_GT(RunStep<SbAutoCorrelation>(input, moved).Samples(0, 1)[25], 0);
     EXPECT_THAT(RunStep<SbAutoCorrelation>(input, moved).Samples(0, 0), Each(0));
+}
+
+// Its zero lag is the energy of the samples that the window holds on the trace's axis, as on the trace padded
+// with zeros in front.
+TEST(Autocorrelation, AWindowFromBeforeTheFirstSampleHoldsWhatTheTracePaddedInFrontHolds)
+{
+    for (const float delay : TraceDelays) {
+        for (const WindowRow row : WindowsFromBeforeTheTrace) {
+            SCOPED_TRACE(std::to_string(delay) + " ms, window from " + std::to_string(row.After) + " after");
+            const Settings settings{{"StartTime", delay + row.After}, {"WindowLength", 100}};
+            const JobOutput own = RunStep<SbAutoCorrelation>(DelayedTrace(delay, 0), settings);
+            const std::vector<double> samples = DelayedTrace(delay, 0).Samples();
+            double energy = 0;
+            for (const double sample : std::span(samples).subspan(row.First, row.Count))
+                energy += sample * sample;
+            // 50 samples: a transform of pfa_valid_length_even(100) = 104, zero lag in the middle of the
+            // samples that the window holds of the trace.
+            const std::vector<double> lags = own.Samples();
+            const std::vector<double> padded =
+                RunStep<SbAutoCorrelation>(DelayedTrace(delay, 10), settings).Samples();
+            const int zero = row.Count / 2, paddedZero = 25;
+            EXPECT_NEAR(lags[zero], 104 * energy, 1e-4 * energy);
+            for (int lag = -20; lag <= 20; ++lag)
+                EXPECT_NEAR(lags[zero + lag], padded[paddedZero + lag], 1e-4 * energy) << lag;
+        }
+    }
 }
 
 TEST(SignalToNoise, EqualNeighboursAndNoiseGiveTheRatioOfTheirCorrelation)

@@ -125,6 +125,33 @@ TEST(Wigner, TheOutputWindowFollowsTheHorizon)
     }
 }
 
+// A window above the horizon that starts part of a sample before the trace's first sample starts at the
+// sample before it, as on the trace with zeros in front, on traces from -100, 0 or 1500 ms.
+TEST(Wigner, AWindowFromJustBeforeTheTraceStartsWhereTheTracePaddedInFrontStartsIt)
+{
+    for (const float delay : {-100.0F, 0.0F, 1500.0F}) {
+        for (const int zeros : {0, 10}) {
+            SCOPED_TRACE(testing::Message() << "from " << delay << " ms, " << zeros << " zeros in front");
+            const TestData tones = MakeDelayedGathers(
+                {.Samples = 500 + zeros, .SampleInterval = 4}, delay - 4.0F * zeros,
+                [delay](auto&, double time) { return time < delay ? 0.0 : Sine(time, 30); });
+            TestJob job;
+            job.Input(tones).Then<SbWigner>({{"UseHorizon", true},
+                                             {"OutputStartTime", 100},
+                                             {"OutputEndTime", 200},
+                                             {"FirstOutputFrequency", 10},
+                                             {"LastOutputFrequency", 50}});
+            const QString path =
+                job.Project.Write("Auxiliary/horizon.txt", HorizonFile({{1, 1, delay + 98.0}}));
+            job.Flow.Link<SbHorizonPicks>({{"FileName", path}});
+            const JobOutput output = RequireCompleted(job.Run());
+            // From delay - 2 ms: the sample at delay - 4 ms.
+            EXPECT_EQ(output.Trace(0, 0).Header.StartTime, delay - 4);
+            EXPECT_EQ(output.Trace(0, 0).SampleCount(), 75);
+        }
+    }
+}
+
 // Above the horizon a negative time is read as 0, as the step says: the output starts at the horizon.
 TEST(Wigner, ANegativeTimeAboveTheHorizonStartsAtItAndSaysSo)
 {

@@ -162,6 +162,46 @@ TEST(EarlyMute, FirstBreakPicksAreTimesOnTheTracesOwnAxis)
     EXPECT_THAT(MuteSamples(RequireCompleted(job.Run())), Each(160));
 }
 
+// A pick from part of a sample before the first sample stands at the sample before it, as on the trace with
+// zeros in front, and the sample shift counts from there, on traces from -100, 0 or 1500 ms.
+TEST(EarlyMute, APickBeforeTheFirstSampleIsShiftedFromWhereTheTracePaddedInFrontHasIt)
+{
+    const auto shots = [](float delay, int zeros) {
+        TestData input = Shots(TraceHeaderKey::Offset);
+        input.Description.StartValue = delay - 2.0F * static_cast<float>(zeros);
+        input.Change([&](SeismicTrace& trace) {
+            trace.Header.StartTime = input.Description.StartValue;
+            std::vector<float> samples(trace.Samples().size(), 1.0F);
+            std::fill_n(samples.begin(), zeros, 0.0F);
+            trace.SetSamples(samples);
+        });
+        return input;
+    };
+    // The pick's time after the first sample, and the mute sample with a shift of 10.
+    const std::pair<double, int> rows[] = {{-1, 9}, {-3, 8}, {0, 10}, {5, 12}};
+    for (const float delay : {-100.0F, 0.0F, 1500.0F}) {
+        for (const auto& [after, muted] : rows) {
+            SCOPED_TRACE(testing::Message() << "from " << delay << " ms, picked " << after << " ms after");
+            std::vector<int> mutes, zeros;
+            for (const int before : {0, 10}) {
+                TestJob job;
+                job.Input(shots(delay, before))
+                    .Then<SbApplyEarlyMute>({NoVelocity,
+                                             HardEdges,
+                                             {"UseFirstBreaks", true},
+                                             {"SampleShiftZeroOffset", 10},
+                                             {"SampleShiftMaxOffset", 10}});
+                LinkPicks<SbFirstBreakTimes, FirstBreakTimes>(job, {{1, delay + after}, {4, delay + after}});
+                const JobOutput output = RequireCompleted(job.Run());
+                mutes.push_back(MuteSamples(output)[2] - before);
+                zeros.push_back(ZeroCounts(output)[2] - before);
+            }
+            EXPECT_THAT(mutes, Each(muted));
+            EXPECT_EQ(zeros[0], zeros[1]);
+        }
+    }
+}
+
 TEST(EarlyMute, VspPicksAreShiftedByDepth)
 {
     TestData input = Shots(TraceHeaderKey::VspMeasuredDepth);
