@@ -4,6 +4,7 @@
 #include "steps/kit/TraceAxis.h"
 
 #include <algorithm>
+#include <cmath>
 
 void MoveoutParameters::DescribeSwitch(ParameterTable& table)
 {
@@ -66,28 +67,37 @@ int MoveoutKernel::Apply(const MoveoutTrace& trace, std::span<const float> times
 }
 
 int MoveoutKernel::Apply(const MoveoutTrace& trace, std::span<const float> times,
-                         std::span<const float> stretchTimes, std::span<float> moved) const
+                         std::span<const float> stretchTimes, std::span<float> moved, float pastEnd) const
 {
     std::ranges::fill(moved, 0.0F);
     const int used = std::max(static_cast<int>(times.size()) - m_unusedSamples, 0);
     numerics::nmo_interpolate(m_parameters.InterpolationType, times.first(used), trace.Samples, moved);
-    return Mute(trace, stretchTimes.first(times.size()), moved);
+    return Mute(trace, stretchTimes.first(times.size()), moved, pastEnd);
 }
 
-int MoveoutKernel::Mute(const MoveoutTrace& trace, std::span<const float> times, std::span<float> moved) const
+int MoveoutKernel::Mute(const MoveoutTrace& trace, std::span<const float> times, std::span<float> moved,
+                        float pastEnd) const
 {
     const int lastSample = static_cast<int>(times.size()) - 1;
     // The scan for the last stretched sample looks from the trace's last step between samples. A trace
     // stretched past the limit there has its mute beyond its end: it is muted whole, as the same trace
-    // continued would be.
+    // continued would be, unless the time past its end shows the continued trace's next step unstretched,
+    // which puts the mute on the last step's first sample.
     const auto leastStep = static_cast<float>(1 - m_parameters.PercentStretch / 100.0);
     const int lastMoved = lastSample - m_unusedSamples;
     if (m_parameters.ApplyStretchMute && lastMoved >= 1 &&
         times[lastMoved] - times[lastMoved - 1] < leastStep) {
-        std::ranges::fill(moved, 0.0F);
-        return lastSample + 1;
+        const bool stretchedPastEnd =
+            m_unusedSamples != 0 || std::isnan(pastEnd) || pastEnd - times[lastSample] < leastStep;
+        if (stretchedPastEnd) {
+            std::ranges::fill(moved, 0.0F);
+            return lastSample + 1;
+        }
     }
-    const int muteSample = m_parameters.ApplyStretchMute
+    const bool stretchedAtEnd = m_parameters.ApplyStretchMute && lastMoved >= 1 &&
+                                times[lastMoved] - times[lastMoved - 1] < leastStep;
+    const int muteSample = stretchedAtEnd ? lastMoved - 1
+                           : m_parameters.ApplyStretchMute
                                ? numerics::nmo_stretch_mute_index(
                                      m_parameters.PercentStretch,
                                      times.first(static_cast<std::size_t>(std::max(lastMoved + 1, 0))))

@@ -11,6 +11,7 @@
 #include "voklib/cards/MuteCard.h"
 
 #include <algorithm>
+#include <limits>
 
 /// The parameters that all moveout steps have.
 struct MoveoutParameters
@@ -72,11 +73,14 @@ public:
     int Apply(const MoveoutTrace& trace, std::span<const float> times, std::span<float> moved) const;
     /// As Apply, with the stretch measured on `stretchTimes`, the same positions counted from another
     /// origin (0 ms), on which the steps between samples round alike whatever the trace's start.
+    /// `pastEnd`, where a number, is the position of the time an interval past the trace's last sample,
+    /// which tells whether the trace continued would be stretched past its end.
     int Apply(const MoveoutTrace& trace, std::span<const float> times, std::span<const float> stretchTimes,
-              std::span<float> moved) const;
+              std::span<float> moved, float pastEnd = std::numeric_limits<float>::quiet_NaN()) const;
     /// The second half of Apply, for samples that were moved in another way; the stretch is measured on
-    /// `times`, which may be counted from any origin.
-    int Mute(const MoveoutTrace& trace, std::span<const float> times, std::span<float> moved) const;
+    /// `times`, which may be counted from any origin, as may `pastEnd`.
+    int Mute(const MoveoutTrace& trace, std::span<const float> times, std::span<float> moved,
+             float pastEnd = std::numeric_limits<float>::quiet_NaN()) const;
 
 private:
     MoveoutParameters m_parameters;

@@ -107,8 +107,14 @@ bool SbApplyNMO::UpdateVelocities(const SeismicTrace& trace)
 {
     const bool restarted = m_times.restart(trace.Header.StartTime);
     if (!m_field) {
-        if (m_velocity.MoveTo(trace) || restarted)
+        if (m_velocity.MoveTo(trace) || restarted) {
             m_times.set_velocities(m_velocity.Values());
+            // The stretch mute at the trace's end looks at the step past it, at the velocity there.
+            float pastEnd = 0;
+            m_velocity.ValuesFrom(trace, trace.Header.StartTime + SamplesPerTrace() * SampleInterval(),
+                                  std::span(&pastEnd, 1));
+            m_times.set_velocity_past_end(pastEnd);
+        }
     } else if (!m_field.IsAt(trace)) {
         if (!m_field.MoveTo(*this, trace))
             return false;
@@ -125,8 +131,9 @@ int SbApplyNMO::MoveOut(const SeismicTrace& trace)
     const std::span<const float> times =
         m_times.hyperbolic(m_source.Offset, ApplyInverseNMO ? Inverse : Forward);
     if (!m_wavelets)
-        return m_kernel.Apply(m_source, times, m_times.times_from_zero(), m_moved);
+        return m_kernel.Apply(m_source, times, m_times.times_from_zero(), m_moved,
+                              m_times.from_zero_past_end());
 
     m_wavelets->Apply(m_source.Samples, times, m_moved);
-    return m_kernel.Mute(m_source, m_times.times_from_zero(), m_moved);
+    return m_kernel.Mute(m_source, m_times.times_from_zero(), m_moved, m_times.from_zero_past_end());
 }
