@@ -1201,11 +1201,14 @@ const PageFigure Figures[] = {
      "MigrationStep of 1.",
      "PreStackPspiDips.PlanesComeOutAtTheLevelThatGatheringTheOffsetsGives"},
     {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
-     "Where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, from gathers 12.5 "
-     "m apart of 61 offsets from -750 to 750 m, at the default step, a plane of 15 degrees comes out 0.91 to "
-     "0.97 as high as a level reflector, in time or depth, one of 30 degrees 0.71 to 0.79 as high, and one of "
-     "45 degrees 0.36 to 0.47 as high, up to 12 ms (in depth 13.5 m) from its place and turned by up to 83 "
-     "degrees.",
+     "Where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, on a line of 151 "
+     "CMPs 12.5 m apart, of 1000 ms at 4 ms, whose gathers of 61 offsets from -750 to 750 m hold a 25 Hz plane "
+     "through 500 m under the 76th CMP, by the road above with Frequency Slices' UseTraceBinning at a "
+     "BinningValueIncrement of 25 m and the velocity from an interval card, at the default step, with MaxTime "
+     "1000 (or in depth MaxDepth 1000 and DzOut 4), at the 60th, 68th, 76th and 84th CMPs a plane of 15 "
+     "degrees comes out 0.91 to 0.97 as high as a level reflector at the 76th, in time or depth, one of 30 degrees 0.71 to 0.79 as "
+     "high, and one of 45 degrees 0.36 to 0.47 as high, up to 12 ms (in depth 13.4 m) from its place and "
+     "turned by up to 83 degrees.",
      "PreStackDipsInVz.PlanesComeOutAtTheLevelsThatTheirPagesGive"},
     {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
      "Gathering the offsets at zero half-offset turns a reflection's wavelet by 45 degrees, as a Kirchhoff "
