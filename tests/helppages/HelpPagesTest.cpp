@@ -1196,9 +1196,11 @@ const PageFigure Figures[] = {
      "the level falls about as the cosine of the dip to the power 1.5:",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
-     "in 2000 m/s, from CMP gathers 10 m apart of 31 offsets from -300 to 300 m, a 25 Hz plane at 500 m of 15, "
-     "30 and 45 degrees comes out 0.95, 0.80 and 0.60 as high as a level reflector at that depth with a "
-     "MigrationStep of 1.",
+     "on a line of 201 CMPs 10 m apart, of 1500 ms at 4 ms, whose gathers of 31 offsets from -300 to 300 m hold "
+     "a 25 Hz plane in 2000 m/s through 500 m under the 91st CMP, by the road above with Frequency Slices' "
+     "UseTraceBinning at a BinningValueIncrement of 20 m, MaxTime 640, Padding 24 and UseConstantVelocity at "
+     "2000 m/s, with a MigrationStep of 1, planes of 15, 30 and 45 degrees come out 0.95, 0.80 and 0.59 as high "
+     "there as a level reflector at that depth.",
      "PreStackPspiDips.PlanesComeOutAtTheLevelThatGatheringTheOffsetsGives"},
     {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
      "Where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, on a line of 151 "
