@@ -1199,16 +1199,21 @@ const PageFigure Figures[] = {
      "the level falls about as the cosine of the dip to the power 1.5:",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
-     "in 2000 m/s, from CMP gathers 10 m apart of 31 offsets from -300 to 300 m, a 25 Hz plane at 500 m of 15, "
-     "30 and 45 degrees comes out 0.95, 0.80 and 0.60 as high as a level reflector at that depth with a "
-     "MigrationStep of 1.",
+     "on a line of 201 CMPs 10 m apart, of 1500 ms at 4 ms, whose gathers of 31 offsets from -300 to 300 m hold "
+     "a 25 Hz plane in 2000 m/s through 500 m under the 91st CMP, by the road above with Frequency Slices' "
+     "UseTraceBinning at a BinningValueIncrement of 20 m, MaxTime 640, Padding 24 and UseConstantVelocity at "
+     "2000 m/s, with a MigrationStep of 1, planes of 15, 30 and 45 degrees come out 0.95, 0.80 and 0.59 as high "
+     "there as a level reflector at that depth.",
      "PreStackPspiDips.PlanesComeOutAtTheLevelThatGatheringTheOffsetsGives"},
     {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
-     "Where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, from gathers 12.5 "
-     "m apart of 61 offsets from -750 to 750 m, at the default step, a plane of 15 degrees comes out 0.91 to "
-     "0.97 as high as a level reflector, in time or depth, one of 30 degrees 0.71 to 0.79 as high, and one of "
-     "45 degrees 0.36 to 0.47 as high, up to 12 ms (in depth 13.5 m) from its place and turned by up to 83 "
-     "degrees.",
+     "Where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, on a line of 151 "
+     "CMPs 12.5 m apart, of 1000 ms at 4 ms, whose gathers of 61 offsets from -750 to 750 m hold a 25 Hz plane "
+     "through 500 m under the 76th CMP, by the road above with Frequency Slices' UseTraceBinning at a "
+     "BinningValueIncrement of 25 m and the velocity from an interval card, at the default step, with MaxTime "
+     "1000 (or in depth MaxDepth 1000 and DzOut 4), at the 60th, 68th, 76th and 84th CMPs a plane of 15 "
+     "degrees comes out 0.91 to 0.97 as high as a level reflector at the 76th, in time or depth, one of 30 degrees 0.71 to 0.79 as "
+     "high, and one of 45 degrees 0.36 to 0.47 as high, up to 12 ms (in depth 13.4 m) from its place and "
+     "turned by up to 83 degrees.",
      "PreStackDipsInVz.PlanesComeOutAtTheLevelsThatTheirPagesGive"},
     {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
      "Gathering the offsets at zero half-offset turns a reflection's wavelet by 45 degrees, as a Kirchhoff "

@@ -627,55 +627,62 @@ JobOutput PreStackPanels(const Model& model)
     return StackedByCmp(job);
 }
 
-/// The line's CMP gathers as Frequency Slices gives them, a slice every 125/128 Hz to 125 Hz: each CMP a
-/// trace, the real and imaginary part of each offset of its gather from -LiveOffset to LiveOffset every
-/// ReceiverSpacing, the spectrum of the wavelet along the model's time from the source to the receiver, with
-/// the sign of the transform e^(-iwt).
-TestData CmpSlices(const Model& model)
+/// The line's CMP gathers before moveout, by CMP and offset with a record at each CMP: at every CMP the
+/// offsets from -LiveOffset to LiveOffset every ReceiverSpacing, each the wavelet along the model's time from
+/// the source to the receiver (a diffractor's turned by 45 degrees, as in the shots).
+TestData CmpGathers(const Model& model)
 {
-    constexpr int Bins = 129;
-    constexpr double Step = 125.0 / (Bins - 1);
     const int offsets = static_cast<int>(std::lround(2 * LiveOffset / ReceiverSpacing)) + 1;
-    std::vector<std::vector<double>> times(Traces, std::vector<double>(static_cast<std::size_t>(offsets)));
-    for (int cmp = 0; cmp < Traces; ++cmp)
-        for (int o = 0; o < offsets; ++o) {
-            const double half = (-LiveOffset + ReceiverSpacing * o) / 2;
-            times[static_cast<std::size_t>(cmp)][static_cast<std::size_t>(o)] =
-                model.TimeAt(Easting(cmp) - half, Easting(cmp) + half) / 1000;
+    TestData gathers =
+        MakeGathers({.Records = Traces, .Traces = offsets, .Samples = Samples, .SampleInterval = Interval},
+                    [](const TraceHeaderValues&, double) { return 0.0; });
+    gathers.Change([&](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        const int cmp = header.FieldFile - 1;
+        const double offset = -LiveOffset + ReceiverSpacing * (header.Channel - 1);
+        header.CmpLine = 1;
+        header.Cmp = header.CmpLocation = static_cast<float>(cmp + 1);
+        header.CmpEasting = Easting(cmp);
+        header.Offset = static_cast<float>(offset);
+        header.SourceEasting = Easting(cmp) - offset / 2;
+        header.ReceiverEasting = Easting(cmp) + offset / 2;
+        const auto [wavelet, quadrature] =
+            Wavelets(Samples, model.TimeAt(header.SourceEasting, header.ReceiverEasting), Interval);
+        for (int i = 0; i < Samples; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            trace.Samples()[at] =
+                model.Reflector ? wavelet[at] : std::sqrt(0.5) * (wavelet[at] + quadrature[at]);
         }
-    TestData slices = MakeGathers(
-        {.Records = Bins, .Traces = Traces, .Samples = 2 * offsets, .SampleInterval = 4},
-        [&](const TraceHeaderValues& header, double time) {
-            const int part = static_cast<int>(std::round(time / 4));
-            const double f = Step * (header.FieldFile - 1), a = f / 25;
-            const double t =
-                times[static_cast<std::size_t>(header.Channel - 1)][static_cast<std::size_t>(part / 2)];
-            // A diffractor's waves, in a line, carry the wavelet turned by 45 degrees.
-            const double turn = model.Reflector ? 0 : std::numbers::pi / 4;
-            const std::complex<double> value =
-                a * a * std::exp(-a * a) * std::polar(1.0, -2 * std::numbers::pi * f * t + turn);
-            return part % 2 == 0 ? value.real() : value.imag();
-        });
-    DescribeCmpSlices(slices, offsets);
-    slices.Description.TraceKeyFirst = static_cast<float>(-LiveOffset);
-    slices.Description.TraceKeyLast = static_cast<float>(LiveOffset);
-    slices.Change([](SeismicTrace& slice) {
-        slice.Header.Attribute = static_cast<float>(Step * (slice.Header.FieldFile - 1));
     });
-    slices.Description.FrequencyIncrement = static_cast<float>(Step);
-    slices.Description.SetFrequencyRange(0, 125);
-    return slices;
+    gathers.Description.CmpInterval = static_cast<float>(Spacing);
+    gathers.Description.SortKeys = {TraceHeaderKey::Cmp, TraceHeaderKey::Offset, TraceHeaderKey::None,
+                                    TraceHeaderKey::None, RecordFlag::OnPrimary};
+    gathers.UpdateDescription();
+    return gathers;
 }
 
-/// The pre-stack PSPI migration's image at the step's default band, the one record that holds it.
+/// The pre-stack PSPI migration's image at the step's default band by its page's road of two flows: Frequency
+/// Slices of the CMP gathers on a grid of their offset increment (UseTraceBinning), written; the slices read
+/// back by slice number and CMP, a record at each slice number, and migrated. The one record that holds the
+/// image.
 JobOutput PreStackPspi(const Model& model, const Settings& image)
 {
     TestJob job(SurveyType::TwoD, [](SurveyRecord& survey) { survey.MidpointDimension = Spacing; });
+    job.Input(CmpGathers(model))
+        .Then<SbFrequencySlice>({{"UseTraceBinning", true}, {"BinningValueIncrement", ReceiverSpacing}})
+        .Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+    RequireCompleted(job.Run(4));
     Settings settings = image;
     for (const Setting& setting :
          Settings{{"UseConstantVelocity", false}, {"UseAuxiliaryVelocityField", true}})
         settings.push_back(setting);
-    job.Input(CmpSlices(model)).Then<Sb2DPreStackPSPIMigration>(settings);
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", "slices.sgy"},
+                              {"OverrideSort", true},
+                              {"PrimarySortKey", TraceHeaderKey::SliceNumber},
+                              {"SecondarySortKey", TraceHeaderKey::Cmp},
+                              {"RecordKey", RecordFlag::OnPrimary}})
+        .Then<Sb2DPreStackPSPIMigration>(settings);
     job.Flow.Link<SbVelocityFunction>({{"FileName", job.Project.Write("Auxiliary/v.txt", GradientCard())}});
     JobOutput output = RequireCompleted(job.Run(4));
     std::erase_if(output.Records, [](const SeismicRecord& record) { return record.TraceCount() == 0; });
@@ -832,7 +839,7 @@ TEST(PreStackDipsInVz, PlanesComeOutAtTheLevelsThatTheirPagesGive)
         {pspi, 30, 0.71, 0.79},
         {pspi, 45, 0.36, 0.47},
         {{"PspiPreStackTime"}, 45, -1, -1, 12, 83},
-        {{"PspiPreStackDepth"}, 45, -1, -1, 13.5, -1, 0.05},
+        {{"PspiPreStackDepth"}, 45, -1, -1, 13.4, -1, 0.05},
     };
     std::map<std::string, double> levels; // the level reflector's height, by step
     for (const Case& test : cases) {

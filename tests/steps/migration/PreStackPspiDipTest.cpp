@@ -1,12 +1,15 @@
-// The pre-stack PSPI migration against planes of 0, 15, 30 and 45 degrees in a constant velocity, from
-// frequency slices of CMP gathers whose reflections are modelled along their exact times, by the source's
-// mirror image in the plane, each offset at one height. The image at zero half-offset is the sum of the
-// gathers' offsets continued down to it; at a point of a plane, each half-offset contributes what the
+// The pre-stack PSPI migration against planes of 0, 15, 30 and 45 degrees in a constant velocity, from CMP
+// gathers whose reflections are modelled along their exact times (taken by a user's road through Frequency
+// Slices at a step of one sample, and as frequency slices modelled directly at the default step), by the
+// source's mirror image in the plane, each offset at one height. The image at zero half-offset is the sum of
+// the gathers' offsets continued down to it; at a point of a plane, each half-offset contributes what the
 // stationary phase of its continuation along the midpoints gives, and under a dip the same offsets span a
 // narrower range of reflection angles. The test integrates that over the offsets apart from the migration,
 // and holds each plane's level to it.
 #include "SliceModels.h"
 #include "steps/migration/Sb2DPreStackPSPIMigration.h"
+#include "steps/seismicfile/SbSeismicFile.h"
+#include "steps/spectral/SbFrequencySlice.h"
 
 #include <gmock/gmock.h>
 
@@ -118,6 +121,61 @@ TestData Image(const DipPlane& plane, int step)
     return ImageOf(RequireCompleted(job.Run(4)));
 }
 
+/// The line's CMP gathers before moveout, of 1.5 s at 4 ms, by CMP and offset with a record at each CMP: a
+/// 25 Hz Ricker wavelet of height 1 along the plane's reflection time at every offset.
+TestData PlaneGathers(const DipPlane& plane)
+{
+    constexpr double First = -OffsetSpacing * (Offsets - 1) / 2;
+    TestData gathers =
+        MakeGathers({.Records = LineCmps, .Traces = Offsets, .Samples = 375, .SampleInterval = 4},
+                    [&](const TraceHeaderValues& header, double time) {
+                        const double midpoint = CmpSpacing * (header.FieldFile - 1),
+                                     h = (First + OffsetSpacing * (header.Channel - 1)) / 2;
+                        return Ricker(time - 1000 * plane.TimeAt(midpoint - h, midpoint + h));
+                    });
+    gathers.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        const int cmp = header.FieldFile - 1;
+        const double offset = First + OffsetSpacing * (header.Channel - 1);
+        header.CmpLine = 1;
+        header.Cmp = header.CmpLocation = static_cast<float>(cmp + 1);
+        header.CmpEasting = CmpSpacing * cmp;
+        header.Offset = static_cast<float>(offset);
+        header.SourceEasting = header.CmpEasting - offset / 2;
+        header.ReceiverEasting = header.CmpEasting + offset / 2;
+    });
+    gathers.Description.CmpInterval = static_cast<float>(CmpSpacing);
+    gathers.Description.SortKeys = {TraceHeaderKey::Cmp, TraceHeaderKey::Offset, TraceHeaderKey::None,
+                                    TraceHeaderKey::None, RecordFlag::OnPrimary};
+    gathers.UpdateDescription();
+    return gathers;
+}
+
+/// The image by the page's road of two flows: Frequency Slices of the gathers on their offset increment
+/// (UseTraceBinning), written; the slices read back by slice number and CMP, a record at each slice number,
+/// and migrated at the step's default band in the constant velocity.
+TestData ImageByTheRoad(const DipPlane& plane, int step)
+{
+    TestJob job(SurveyType::TwoD, [](SurveyRecord& survey) { survey.MidpointDimension = CmpSpacing; });
+    job.Input(PlaneGathers(plane))
+        .Then<SbFrequencySlice>({{"UseTraceBinning", true}, {"BinningValueIncrement", OffsetSpacing}})
+        .Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+    RequireCompleted(job.Run(4));
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", "slices.sgy"},
+                              {"OverrideSort", true},
+                              {"PrimarySortKey", TraceHeaderKey::SliceNumber},
+                              {"SecondarySortKey", TraceHeaderKey::Cmp},
+                              {"RecordKey", RecordFlag::OnPrimary}})
+        .Then<Sb2DPreStackPSPIMigration>({{"MaxTime", 640},
+                                          {"MigrationStep", step},
+                                          {"Padding", 24},
+                                          {"UseConstantVelocity", true},
+                                          {"ConstantVelocityValue", SliceVelocity},
+                                          {"UseAuxiliaryVelocityField", false}});
+    return ImageOf(RequireCompleted(job.Run(4)));
+}
+
 constexpr int MeasuredTraces[] = {80, 90, 100}; ///< The plane 100 m shallower, at, and 100 m deeper.
 constexpr double Dips[] = {15, 30, 45};
 
@@ -144,18 +202,18 @@ Level LevelAt(const TestData& image, const DipPlane& plane, int trace)
 
 // With a migration step of one sample, each plane's level over the level reflector's is what the
 // stationary phase of the offsets' continuation gives, within 0.02: about the cosine of the dip to the
-// power 1.5 at the point's depth; at 500 m the page's 0.95, 0.80 and 0.60, within its rounding. The
-// half-offset axis is padded so that the energy that continuation carries past the largest half-offset does
-// not wrap round onto the smallest; with a quarter of the offsets' span, a plane of 45 degrees came out 0.04
-// to 0.06 below.
+// power 1.5 at the point's depth; at 500 m, by the page's road, its 0.95, 0.80 and 0.59, within its rounding.
+// The half-offset axis is padded so that the energy that continuation carries past the largest half-offset
+// does not wrap round onto the smallest; with a quarter of the offsets' span, a plane of 45 degrees came out
+// 0.04 to 0.06 below.
 TEST(PreStackPspiDips, PlanesComeOutAtTheLevelThatGatheringTheOffsetsGives)
 {
-    const double flat = LevelAt(Image(DipPlane{0}, 1), DipPlane{0}, 90).Height;
+    const double flat = LevelAt(ImageByTheRoad(DipPlane{0}, 1), DipPlane{0}, 90).Height;
     const double flatLevel = StationaryLevel(DipPlane{0}, PlaneEasting);
-    const std::map<double, double> pageLevels = {{15, 0.95}, {30, 0.80}, {45, 0.60}};
+    const std::map<double, double> pageLevels = {{15, 0.95}, {30, 0.80}, {45, 0.59}};
     for (const double degrees : Dips) {
         const DipPlane plane{degrees};
-        const TestData image = Image(plane, 1);
+        const TestData image = ImageByTheRoad(plane, 1);
         EXPECT_NEAR(LevelAt(image, plane, 90).Height / flat, pageLevels.at(degrees), 0.005) << degrees;
         for (const int trace : MeasuredTraces) {
             const Level level = LevelAt(image, plane, trace);
