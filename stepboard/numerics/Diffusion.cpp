@@ -4,6 +4,7 @@
 #include "numerics/Smoothing.h"
 #include "numerics/VecArithmetic.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace numerics {
@@ -156,16 +157,21 @@ TensorField orientation_tensor_2d(const TensorField& smoothed)
 void diffusion_update_2d(float timeStep, const TensorField& diffusion, MatrixView<const float> weights,
                          MatrixView<float> section)
 {
+    // A longer step in one would let the finest patterns grow at every iteration, without bound.
+    const int steps = std::max(1, static_cast<int>(std::ceil(timeStep / StableTimeStep)));
+    const float each = timeStep / static_cast<float>(steps);
     Field before = zeros_like(section);
-    std::ranges::copy(section.flat(), before.begin());
-    for (int trace = 1; trace + 1 < section.rows(); ++trace) {
-        for (int sample = 1; sample + 1 < section.columns(); ++sample) {
-            const auto around = [&](const Field& field) {
-                return Around{&field[trace][sample], section.columns()};
-            };
-            section[trace][sample] += timeStep * weights[trace][sample] *
-                                      inflow(around(before), around(diffusion.Across),
-                                             around(diffusion.Mixed), around(diffusion.Along));
+    for (int step = 0; step < steps; ++step) {
+        std::ranges::copy(section.flat(), before.begin());
+        for (int trace = 1; trace + 1 < section.rows(); ++trace) {
+            for (int sample = 1; sample + 1 < section.columns(); ++sample) {
+                const auto around = [&](const Field& field) {
+                    return Around{&field[trace][sample], section.columns()};
+                };
+                section[trace][sample] += each * weights[trace][sample] *
+                                          inflow(around(before), around(diffusion.Across),
+                                                 around(diffusion.Mixed), around(diffusion.Along));
+            }
         }
     }
 }

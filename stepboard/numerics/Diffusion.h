@@ -38,7 +38,11 @@ TensorField tensor_smooth_2d(float scale, const TensorField& tensor);
 Field tensor_alignment_2d(const TensorField& tensor, const TensorField& smoothed, bool useAlignment);
 /// The projector onto the direction along the structure; 0 where no direction stands out.
 TensorField orientation_tensor_2d(const TensorField& smoothed);
-/// One explicit step.
+/// The longest explicit step that keeps every pattern of the section from growing: the stencil's largest
+/// eigenvalue, for a tensor of a unit along the structure and weights of at most 1, is 4.
+inline constexpr float StableTimeStep = 0.5F;
+/// One explicit step of `timeStep`, taken in as many equal steps of at most `StableTimeStep` as it needs,
+/// on the one tensor and weights.
 void diffusion_update_2d(float timeStep, const TensorField& diffusion, MatrixView<const float> weights,
                          MatrixView<float> section);
 

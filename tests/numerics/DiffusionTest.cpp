@@ -63,3 +63,32 @@ TEST(Diffusion, LeavesConstantAndNarrowSectionsAlone)
         EXPECT_EQ(section, original);
     }
 }
+
+// The largest step that the filter's scales give (StructureScale 99, of which an eighth is the step) smooths
+// as a step of at most a half taken over and over does: nothing grows, however many iterations, where one
+// explicit step that long made the finest patterns grow at every iteration, to a billion times the input.
+TEST(Diffusion, ALongStepSmoothsAndNeverGrows)
+{
+    const auto noise = Noise(Size * Size);
+    const auto input =
+        Sampled(Size * Size, [&](int k) { return std::sin(0.4 * (k % Size)) + 0.3 * noise[k]; });
+    const auto largest = [](const Floats& values) {
+        return std::ranges::max(values, {}, [](float value) { return std::abs(value); });
+    };
+    for (const bool useAlignment : {false, true}) {
+        auto section = input;
+        for (int iteration = 0; iteration < 54; ++iteration)
+            diffusion_filter_2d(matrix_view(section.data(), Size, Size), 1, 99, 99 * 0.125F, useAlignment);
+        EXPECT_LE(std::abs(largest(section)), 1.05 * std::abs(largest(input))) << useAlignment;
+        // A step of 2 is four of a half on the same structure.
+        auto once = input, inHalves = input;
+        const auto view = [](Floats& values) { return matrix_view(values.data(), Size, Size); };
+        const TensorField tensor = tensor_smooth_2d(3, structure_tensor_2d(gradient_2d(view(once))));
+        const Field weights =
+            tensor_alignment_2d(structure_tensor_2d(gradient_2d(view(once))), tensor, false);
+        diffusion_update_2d(2, orientation_tensor_2d(tensor), weights, view(once));
+        for (int half = 0; half < 4; ++half)
+            diffusion_update_2d(0.5, orientation_tensor_2d(tensor), weights, view(inHalves));
+        EXPECT_EQ(once, inHalves);
+    }
+}

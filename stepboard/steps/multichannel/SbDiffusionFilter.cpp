@@ -26,7 +26,11 @@ const StepInfo SbDiffusionFilter::Info{
                "structure strengths, each a sum of squared gradients in the data's own amplitude, multiply "
                "to 1e-6 or less: data whose gradients lie well below 0.03 a sample, as amplitudes scaled to "
                "fractions of a unit, pass unsmoothed, while amplitudes in counts are smoothed throughout. "
-               "Without it the filter is linear in amplitude.</p>",
+               "Without it the filter is linear in amplitude.</p>"
+               "<p>Each iteration of the structure method takes a step of an eighth of StructureScale. A "
+               "step longer than a half, from a StructureScale above 4, is taken as as many equal steps of "
+               "at most a half as it needs, on the structure of that iteration: taken at once it would make "
+               "the finest patterns grow at every iteration, without bound.</p>",
     .SpansPanel = true,
 };
 

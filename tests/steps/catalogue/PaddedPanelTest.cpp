@@ -1725,10 +1725,19 @@ const std::vector<FoundOff> KeptByTheirPages{
      "What the filter gives a record depends on its width"},
     {604, 0.10, "its pass fan on records of 1 s, up to 0.10 off",
      "a pass fan, whose output is the little that lies"},
-    {613, 1.13,
+    {613,
+     1.13,
      "NumberOfIterations at 1000 and StructureScale at 99, up to 1.13 off, where the diffusion reaches "
-     "farther in than its row's edges",
-     "The diffusion does not reach beyond the record"},
+     "farther in than its row's edges; drawn, hundreds of iterations, or a StructureScale of tens whose "
+     "iterations each take a step of several, carry the trace of 100 times towards the record's edges, which "
+     "keep their values where the padded record's diffuse on into its zero traces: up to 14 off beside it "
+     "(12.9 the worst of 210 runs)",
+     "The diffusion does not reach beyond the record",
+     nullptr,
+     {},
+     Along::Whole,
+     {},
+     {{"NumberOfIterations", 14}, {"StructureScale", 14}}},
     {618, 0.43,
      "from the first sample of a record from 1500 ms, 0.43 off, and what it leaves on the whole trace",
      "a spike of 1 on the first sample gives"},
