@@ -67,6 +67,7 @@
 #include "steps/stack/SbApplyTailMute.h"
 #include "steps/statics/SbFirstArrivals.h"
 #include "steps/statics/SbFirstBreakAutopicker.h"
+#include "steps/statics/SbHorizontalAlignShots.h"
 #include "steps/statics/SbTrimStatics.h"
 #include "steps/velocity/SbConstantEtaStacks.h"
 #include "steps/velocity/SbEtaSemblance.h"
@@ -1075,6 +1076,35 @@ const PageFigure Figures[] = {
     {SbWindowedWigner::Info, "windowedwignervilledistribution.html",
      "on records of 1 s at 2 and 8 ms with a trace a hundred times as strong as its neighbours, up to 0.5 of "
      "the padded trace's output peak off that of the same trace with zeros beyond its ends.",
+     "DrawnRecords.SettingsDrawnInsideTheirRangesOnFieldRecordsGiveWhatThePaddedRecordGives"},
+    // The drawn records hold these steps' findings to these figures.
+    {SbAmpEqual::Info, "AmplitudeAdjustmentSteps.html",
+     "On records of 24 to 257 traces of 2 and 8 ms, of reflectors dipping up to 5 ms a trace through a 30 Hz "
+     "Ricker wavelet, with noise at a tenth of the peak and a direct arrival three times as strong, so padded, "
+     "the output lies up to 23.3 of the padded record's largest output amplitude off it; where both windows "
+     "hold samples of the traces, up to 2.1.",
+     "DrawnRecords.SettingsDrawnInsideTheirRangesOnFieldRecordsGiveWhatThePaddedRecordGives"},
+    {SbAmpEqual::Info, "AmplitudeAdjustmentSteps.html",
+     "traces recorded from 1500 ms, with the window at 0 ms, are measured over their first samples, while the "
+     "same traces with 250 ms of zeros in front of them are measured over the zeros",
+     "DrawnRecords.SettingsDrawnInsideTheirRangesOnFieldRecordsGiveWhatThePaddedRecordGives"},
+    {SbFXDeconvolution::Info, "FilteringSteps.html",
+     "on records of 24 to 257 traces of 2 and 8 ms, of reflectors dipping up to 5 ms a trace through a 30 Hz "
+     "Ricker wavelet, with noise at a tenth of the peak, a direct arrival three times as strong and one trace a "
+     "hundred times, padded with 48 zero traces at each side, the output lies up to 1.67 of the padded "
+     "record's largest output amplitude off it with SpecifyWidth, and up to 0.22 off without it, most within "
+     "23 traces of a side.",
+     "DrawnRecords.SettingsDrawnInsideTheirRangesOnFieldRecordsGiveWhatThePaddedRecordGives"},
+    {SbHorizontalAlignShots::Info, "StaticsSteps.html",
+     "on records of 24 to 257 traces of 2 and 8 ms, of reflectors dipping up to 5 ms a trace through a 30 Hz "
+     "Ricker wavelet, with noise at a tenth of the peak and a direct arrival three times as strong, padded "
+     "with 250 samples of zeros, up to 1.56 of the padded record's largest output amplitude off in eighty "
+     "draws of its settings, whether the traces start at -100, 0 or 1500 ms, and never more than 2, a trace "
+     "less itself shifted.",
+     "DrawnRecords.SettingsDrawnInsideTheirRangesOnFieldRecordsGiveWhatThePaddedRecordGives"},
+    {SbPSPIMigration::Info, "MigrationSteps.html",
+     "with the sixth of 257 CMPs a hundred times as strong as the rest, the two differ by up to 0.97 of the "
+     "padded line's largest image amplitude 40 CMPs in, and by up to 0.92 on 96 CMPs.",
      "DrawnRecords.SettingsDrawnInsideTheirRangesOnFieldRecordsGiveWhatThePaddedRecordGives"},
     // The drawn records hold the step's findings beside their trace of a hundred times to this figure.
     {SbRadialTransformFilter::Info, "FilteringSteps.html",
