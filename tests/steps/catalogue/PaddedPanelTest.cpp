@@ -1904,7 +1904,17 @@ const std::vector<FoundOff> KeptByTheirPages{
      "traces are measured on other samples and move by other lags or none, up to 2 off, a trace less itself "
      "shifted otherwise (1.52 at a MaxStatic of 822)",
      "measured on the first 100 samples of each trace"},
-    {1816, 1.32, "its picks, with AddPicksToData on, up to 1.32 off", "has no rise to pick there"},
+    {1816,
+     1.32,
+     "its picks, with AddPicksToData on, up to 1.32 off; with OutputEnergyTrace, its energy trace within an "
+     "energy window of a record's start up to 10 off (9.996 found at the trace of 100 times from 1500 ms), "
+     "where the padded trace's window holds the zeros in front of it",
+     "has no rise to pick there",
+     nullptr,
+     {},
+     Along::Whole,
+     {},
+     {{"OutputEnergyTrace", 10}}},
     {1909, 2, "its phase where the amplitude is near 0, up to 2 off", "the phase is undefined"},
     {1913, 2, "its phase where the amplitude is near 0, up to 2 off", "by the least change in the trace"},
     {2002,
@@ -2785,7 +2795,7 @@ const KeptSeed KeptSeeds[] = {
     {101, 977165831596, 2},  {101, 610687732156, 1},  {1205, 385217452510, 2}, {1205, 237408098370, 1},
     {1205, 526366391304, 2}, {1604, 385217452909, 1}, {1604, 6199918784, 1},   {1607, 455995312549, 1},
     {1607, 576993329790, 2}, {2002, 900040702116, 2}, {2305, 251545545342, 1}, {604, 410681926209, 2},
-    {604, 629064295434, 1},
+    {604, 629064295434, 1},  {1816, 438180041505, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
