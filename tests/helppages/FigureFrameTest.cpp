@@ -561,17 +561,17 @@ constexpr const char* PspiPreStackNeighbours =
     "within 1 % at 2 ms; the figures follow the wavelet and the reflector's time";
 
 /// Seismic File's settings that read the slices of CMP gathers a record at each slice number, by CMP.
-const Settings SlicesByCmp{{"OverrideSort", true},
-                           {"PrimarySortKey", TraceHeaderKey::SliceNumber},
-                           {"SecondarySortKey", TraceHeaderKey::Cmp},
-                           {"RecordKey", RecordFlag::OnPrimary}};
+const Settings ReadingSlicesByCmp{{"OverrideSort", true},
+                                  {"PrimarySortKey", TraceHeaderKey::SliceNumber},
+                                  {"SecondarySortKey", TraceHeaderKey::Cmp},
+                                  {"RecordKey", RecordFlag::OnPrimary}};
 
 /// The pre-stack PSPI page's road of two flows: Frequency Slices of the gathers, then the slices read by
 /// slice number and CMP and migrated in time, in 2000 m/s, up to `maxTime` ms.
 std::vector<std::pair<int, Settings>> PspiPreStackRoad(int maxTime, const Settings& more = {})
 {
     return {{SbFrequencySlice::Info.Code, {}},
-            {ReadBack, SlicesByCmp},
+            {ReadBack, ReadingSlicesByCmp},
             {Sb2DPreStackPSPIMigration::Info.Code, With({{"MaxTime", maxTime},
                                                          {"Padding", 0},
                                                          {"UseConstantVelocity", true},

@@ -676,13 +676,7 @@ JobOutput PreStackPspi(const Model& model, const Settings& image)
     for (const Setting& setting :
          Settings{{"UseConstantVelocity", false}, {"UseAuxiliaryVelocityField", true}})
         settings.push_back(setting);
-    job.NewFlow()
-        .Then<SbSeismicFile>({{"FileName", "slices.sgy"},
-                              {"OverrideSort", true},
-                              {"PrimarySortKey", TraceHeaderKey::SliceNumber},
-                              {"SecondarySortKey", TraceHeaderKey::Cmp},
-                              {"RecordKey", RecordFlag::OnPrimary}})
-        .Then<Sb2DPreStackPSPIMigration>(settings);
+    job.NewFlow().Then<SbSeismicFile>(SlicesByCmp("slices.sgy")).Then<Sb2DPreStackPSPIMigration>(settings);
     job.Flow.Link<SbVelocityFunction>({{"FileName", job.Project.Write("Auxiliary/v.txt", GradientCard())}});
     JobOutput output = RequireCompleted(job.Run(4));
     std::erase_if(output.Records, [](const SeismicRecord& record) { return record.TraceCount() == 0; });

@@ -107,17 +107,22 @@ TestData PlaneSlices(const DipPlane& plane)
     return slices;
 }
 
+/// The migration of the planes at `step`, in their constant velocity, at the step's default band.
+Settings PlaneMigration(int step)
+{
+    return {{"MaxTime", 640},
+            {"MigrationStep", step},
+            {"Padding", 24},
+            {"UseConstantVelocity", true},
+            {"ConstantVelocityValue", SliceVelocity},
+            {"UseAuxiliaryVelocityField", false}};
+}
+
 /// The image at the default band, as a user's flow at the step's defaults migrates it.
 TestData Image(const DipPlane& plane, int step)
 {
     TestJob job(SurveyType::TwoD, [](SurveyRecord& survey) { survey.MidpointDimension = CmpSpacing; });
-    job.Input(PlaneSlices(plane))
-        .Then<Sb2DPreStackPSPIMigration>({{"MaxTime", 640},
-                                          {"MigrationStep", step},
-                                          {"Padding", 24},
-                                          {"UseConstantVelocity", true},
-                                          {"ConstantVelocityValue", SliceVelocity},
-                                          {"UseAuxiliaryVelocityField", false}});
+    job.Input(PlaneSlices(plane)).Then<Sb2DPreStackPSPIMigration>(PlaneMigration(step));
     return ImageOf(RequireCompleted(job.Run(4)));
 }
 
@@ -162,17 +167,8 @@ TestData ImageByTheRoad(const DipPlane& plane, int step)
         .Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
     RequireCompleted(job.Run(4));
     job.NewFlow()
-        .Then<SbSeismicFile>({{"FileName", "slices.sgy"},
-                              {"OverrideSort", true},
-                              {"PrimarySortKey", TraceHeaderKey::SliceNumber},
-                              {"SecondarySortKey", TraceHeaderKey::Cmp},
-                              {"RecordKey", RecordFlag::OnPrimary}})
-        .Then<Sb2DPreStackPSPIMigration>({{"MaxTime", 640},
-                                          {"MigrationStep", step},
-                                          {"Padding", 24},
-                                          {"UseConstantVelocity", true},
-                                          {"ConstantVelocityValue", SliceVelocity},
-                                          {"UseAuxiliaryVelocityField", false}});
+        .Then<SbSeismicFile>(SlicesByCmp("slices.sgy"))
+        .Then<Sb2DPreStackPSPIMigration>(PlaneMigration(step));
     return ImageOf(RequireCompleted(job.Run(4)));
 }
 

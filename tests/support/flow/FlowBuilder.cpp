@@ -179,6 +179,15 @@ Settings SlicesBySlice(const QString& fileName)
             {"RecordKey", RecordFlag::OnPrimary}};
 }
 
+Settings SlicesByCmp(const QString& fileName)
+{
+    return {{"FileName", fileName},
+            {"OverrideSort", true},
+            {"PrimarySortKey", TraceHeaderKey::SliceNumber},
+            {"SecondarySortKey", TraceHeaderKey::Cmp},
+            {"RecordKey", RecordFlag::OnPrimary}};
+}
+
 Settings SlicesByLine(const QString& fileName)
 {
     return {{"FileName", fileName},

@@ -31,6 +31,9 @@ Settings ShotByShotImport(const QString& fileName);
 Settings SlicesBySlice(const QString& fileName);
 /// One that reads them a record to a CMP line, its slices in order, as traces are made of them again.
 Settings SlicesByLine(const QString& fileName);
+/// One that reads the slices of CMP gathers a record to a slice, by CMP, as the pre-stack migrations take
+/// them.
+Settings SlicesByCmp(const QString& fileName);
 
 class FlowBuilder
 {
