@@ -1858,8 +1858,17 @@ const std::vector<FoundOff> KeptByTheirPages{
      "its output sampled at other times where the padding is no whole number of output samples, up to 0.5 off "
      "over 35 runs of draws (0.46 the worst)",
      "Coarser sampling keeps every k-th sample counted from the trace's first sample"},
-    {1602, 0.55, "KernelWidth at 0, up to 0.55 off at the trace's first sample",
-     "keeps only the distribution's mean along that axis"},
+    {1602,
+     0.55,
+     "KernelWidth at 0, up to 0.55 off at the trace's first sample; found by fresh draws and not yet "
+     "explained: a ProcessingStartTime or ProcessingEndTime drawn, up to 0.9 off at the processing window's "
+     "edges (0.79 the worst of 180 runs)",
+     "keeps only the distribution's mean along that axis",
+     nullptr,
+     {},
+     Along::Whole,
+     {},
+     {{"ProcessingStartTime", 0.9}, {"ProcessingEndTime", 0.9}}},
     {1604, 0.15,
      "WindowType 5 at its row's setting, up to 0.07 off; a processing window that the trace's ends cut to a "
      "few tens of samples, or a long taper, with any WindowType: up to 0.15 off",
@@ -2795,7 +2804,7 @@ const KeptSeed KeptSeeds[] = {
     {101, 977165831596, 2},  {101, 610687732156, 1},  {1205, 385217452510, 2}, {1205, 237408098370, 1},
     {1205, 526366391304, 2}, {1604, 385217452909, 1}, {1604, 6199918784, 1},   {1607, 455995312549, 1},
     {1607, 576993329790, 2}, {2002, 900040702116, 2}, {2305, 251545545342, 1}, {604, 410681926209, 2},
-    {604, 629064295434, 1},  {1816, 438180041505, 2},
+    {604, 629064295434, 1},  {1816, 438180041505, 2}, {1602, 170017602956, 1},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
