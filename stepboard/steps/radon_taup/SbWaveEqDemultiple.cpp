@@ -1219,9 +1219,13 @@ constexpr double PeakOffTheSeaBottom = 0.004;
 /// between samples as the parabola through it and its neighbours gives; none where the window holds nothing.
 std::optional<double> PeakBetween(std::span<const float> samples, double interval, double from, double to)
 {
-    const int first = std::max(1, static_cast<int>(std::ceil(from / interval)));
-    const int last =
-        std::min(static_cast<int>(samples.size()) - 2, static_cast<int>(std::floor(to / interval)));
+    // Held to the trace in double first: a time that the picks give may lie anywhere, or be no number.
+    const double size = static_cast<double>(samples.size());
+    const double firstAt = std::ceil(from / interval), lastAt = std::floor(to / interval);
+    if (!(firstAt <= lastAt) || !(lastAt >= 1) || !(firstAt < size))
+        return std::nullopt;
+    const int first = static_cast<int>(std::max(1.0, firstAt));
+    const int last = std::min(static_cast<int>(samples.size()) - 2, static_cast<int>(std::min(lastAt, size)));
     int best = -1;
     for (int m = first; m <= last; ++m)
         if (best < 0 || std::abs(samples[static_cast<std::size_t>(m)]) >
