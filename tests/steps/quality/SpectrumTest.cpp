@@ -57,25 +57,35 @@ TestData DelayedTrace(float delay, int before)
     return MakeDelayedGathers({.Samples = 300 + before}, delay - 2.0F * static_cast<float>(before), signal);
 }
 
-} // namespace
-
-// The window of 100 ms stands at its time on the trace's axis, wherever the trace starts.
-TEST(AmplitudeSpectrum, AWindowFromBeforeTheFirstSampleHoldsWhatTheTracePaddedInFrontHolds)
+/// Runs `Step` with a window of 100 ms from each of `WindowsFromBeforeTheTrace` on the trace from each of
+/// `TraceDelays`, and hands `check` the row, the trace's samples, its output and that of the trace with 10
+/// samples of zeros in front.
+template <typename Step, typename Check>
+void ForEachWindowFromBeforeTheTrace(const Check& check)
 {
     for (const float delay : TraceDelays) {
         for (const WindowRow row : WindowsFromBeforeTheTrace) {
             SCOPED_TRACE(std::to_string(delay) + " ms, window from " + std::to_string(row.After) + " after");
             const Settings settings{{"StartTime", delay + row.After}, {"WindowLength", 100}};
-            const JobOutput own = RunStep<SbAmpSpectrum>(DelayedTrace(delay, 0), settings);
-            const std::vector<double> samples = DelayedTrace(delay, 0).Samples();
-            const std::vector<double> expected = DirectSpectrum(
-                std::span(samples).subspan(row.First, row.Count), 2 * std::ssize(own.Samples()));
-            EXPECT_LT(LargestDifference(own.Samples(), expected), 1e-5);
-            EXPECT_LT(LargestDifference(own.Samples(),
-                                        RunStep<SbAmpSpectrum>(DelayedTrace(delay, 10), settings).Samples()),
-                      1e-5);
+            check(row, DelayedTrace(delay, 0).Samples(), RunStep<Step>(DelayedTrace(delay, 0), settings),
+                  RunStep<Step>(DelayedTrace(delay, 10), settings));
         }
     }
+}
+
+} // namespace
+
+// The window of 100 ms stands at its time on the trace's axis, wherever the trace starts.
+TEST(AmplitudeSpectrum, AWindowFromBeforeTheFirstSampleHoldsWhatTheTracePaddedInFrontHolds)
+{
+    ForEachWindowFromBeforeTheTrace<SbAmpSpectrum>([](const WindowRow& row,
+                                                      const std::vector<double>& samples,
+                                                      const JobOutput& own, const JobOutput& padded) {
+        const std::vector<double> expected =
+            DirectSpectrum(std::span(samples).subspan(row.First, row.Count), 2 * std::ssize(own.Samples()));
+        EXPECT_LT(LargestDifference(own.Samples(), expected), 1e-5);
+        EXPECT_LT(LargestDifference(own.Samples(), padded.Samples()), 1e-5);
+    });
 }
 
 TEST(AmplitudeSpectrum, IsTheMagnitudeOfTheTransformOfThePaddedWindow)
@@ -199,26 +209,21 @@ TEST(Autocorrelation, TheMoveoutDelaysTheWindowInMilliseconds)
 // with zeros in front.
 TEST(Autocorrelation, AWindowFromBeforeTheFirstSampleHoldsWhatTheTracePaddedInFrontHolds)
 {
-    for (const float delay : TraceDelays) {
-        for (const WindowRow row : WindowsFromBeforeTheTrace) {
-            SCOPED_TRACE(std::to_string(delay) + " ms, window from " + std::to_string(row.After) + " after");
-            const Settings settings{{"StartTime", delay + row.After}, {"WindowLength", 100}};
-            const JobOutput own = RunStep<SbAutoCorrelation>(DelayedTrace(delay, 0), settings);
-            const std::vector<double> samples = DelayedTrace(delay, 0).Samples();
-            double energy = 0;
-            for (const double sample : std::span(samples).subspan(row.First, row.Count))
-                energy += sample * sample;
-            // 50 samples: a transform of pfa_valid_length_even(100) = 104, zero lag in the middle of the
-            // samples that the window holds of the trace.
-            const std::vector<double> lags = own.Samples();
-            const std::vector<double> padded =
-                RunStep<SbAutoCorrelation>(DelayedTrace(delay, 10), settings).Samples();
-            const int zero = row.Count / 2, paddedZero = 25;
-            EXPECT_NEAR(lags[zero], 104 * energy, 1e-4 * energy);
-            for (int lag = -20; lag <= 20; ++lag)
-                EXPECT_NEAR(lags[zero + lag], padded[paddedZero + lag], 1e-4 * energy) << lag;
-        }
-    }
+    ForEachWindowFromBeforeTheTrace<SbAutoCorrelation>([](const WindowRow& row,
+                                                          const std::vector<double>& samples,
+                                                          const JobOutput& own, const JobOutput& paddedRun) {
+        double energy = 0;
+        for (const double sample : std::span(samples).subspan(row.First, row.Count))
+            energy += sample * sample;
+        // 50 samples: a transform of pfa_valid_length_even(100) = 104, zero lag in the middle of the
+        // samples that the window holds of the trace.
+        const std::vector<double> lags = own.Samples();
+        const std::vector<double> padded = paddedRun.Samples();
+        const int zero = row.Count / 2, paddedZero = 25;
+        EXPECT_NEAR(lags[zero], 104 * energy, 1e-4 * energy);
+        for (int lag = -20; lag <= 20; ++lag)
+            EXPECT_NEAR(lags[zero + lag], padded[paddedZero + lag], 1e-4 * energy) << lag;
+    });
 }
 
 TEST(SignalToNoise, EqualNeighboursAndNoiseGiveTheRatioOfTheirCorrelation)

@@ -99,16 +99,19 @@ TEST(LagDistributions, RefuseALagWindowWithoutLagsAndAHorizonWithoutPicks)
     EXPECT_THAT(horizon.Console, testing::HasSubstr("no Horizon Picks step is linked"));
 }
 
+/// A window from 100 to 200 ms above the horizon, at 10 to 50 Hz.
+const Settings AboveTheHorizon{{"UseHorizon", true},
+                               {"OutputStartTime", 100},
+                               {"OutputEndTime", 200},
+                               {"FirstOutputFrequency", 10},
+                               {"LastOutputFrequency", 50}};
+
 TEST(Wigner, TheOutputWindowFollowsTheHorizon)
 {
     const TestData tones = MakeGathers({.Records = 3, .Samples = 500, .SampleInterval = 4},
                                        [](auto&, double time) { return Sine(time, 30); });
     TestJob job;
-    job.Input(tones).Then<SbWigner>({{"UseHorizon", true},
-                                     {"OutputStartTime", 100},
-                                     {"OutputEndTime", 200},
-                                     {"FirstOutputFrequency", 10},
-                                     {"LastOutputFrequency", 50}});
+    job.Input(tones).Then<SbWigner>(AboveTheHorizon);
     const QString path = job.Project.Write("Auxiliary/horizon.txt", HorizonFile({{1, 1, 1000}, {1, 3, 600}}));
     job.Flow.Link<SbHorizonPicks>({{"FileName", path}});
     const JobOutput output = RequireCompleted(job.Run());
@@ -136,11 +139,7 @@ TEST(Wigner, AWindowFromJustBeforeTheTraceStartsWhereTheTracePaddedInFrontStarts
                 {.Samples = 500 + zeros, .SampleInterval = 4}, delay - 4.0F * zeros,
                 [delay](auto&, double time) { return time < delay ? 0.0 : Sine(time, 30); });
             TestJob job;
-            job.Input(tones).Then<SbWigner>({{"UseHorizon", true},
-                                             {"OutputStartTime", 100},
-                                             {"OutputEndTime", 200},
-                                             {"FirstOutputFrequency", 10},
-                                             {"LastOutputFrequency", 50}});
+            job.Input(tones).Then<SbWigner>(AboveTheHorizon);
             const QString path =
                 job.Project.Write("Auxiliary/horizon.txt", HorizonFile({{1, 1, delay + 98.0}}));
             job.Flow.Link<SbHorizonPicks>({{"FileName", path}});

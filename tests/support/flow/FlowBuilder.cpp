@@ -170,29 +170,31 @@ Settings ShotByShotImport(const QString& fileName)
             {"SecondarySortKey", TraceHeaderKey::Channel}};
 }
 
-Settings SlicesBySlice(const QString& fileName)
+namespace {
+
+/// A Seismic File step that reads slices sorted by the two keys, a record at each value of the first.
+Settings SlicesSorted(const QString& fileName, TraceHeaderKey primary, TraceHeaderKey secondary)
 {
     return {{"FileName", fileName},
             {"OverrideSort", true},
-            {"PrimarySortKey", TraceHeaderKey::SliceNumber},
-            {"SecondarySortKey", TraceHeaderKey::CmpLine},
+            {"PrimarySortKey", primary},
+            {"SecondarySortKey", secondary},
             {"RecordKey", RecordFlag::OnPrimary}};
+}
+
+} // namespace
+
+Settings SlicesBySlice(const QString& fileName)
+{
+    return SlicesSorted(fileName, TraceHeaderKey::SliceNumber, TraceHeaderKey::CmpLine);
 }
 
 Settings SlicesByCmp(const QString& fileName)
 {
-    return {{"FileName", fileName},
-            {"OverrideSort", true},
-            {"PrimarySortKey", TraceHeaderKey::SliceNumber},
-            {"SecondarySortKey", TraceHeaderKey::Cmp},
-            {"RecordKey", RecordFlag::OnPrimary}};
+    return SlicesSorted(fileName, TraceHeaderKey::SliceNumber, TraceHeaderKey::Cmp);
 }
 
 Settings SlicesByLine(const QString& fileName)
 {
-    return {{"FileName", fileName},
-            {"OverrideSort", true},
-            {"PrimarySortKey", TraceHeaderKey::CmpLine},
-            {"SecondarySortKey", TraceHeaderKey::SliceNumber},
-            {"RecordKey", RecordFlag::OnPrimary}};
+    return SlicesSorted(fileName, TraceHeaderKey::CmpLine, TraceHeaderKey::SliceNumber);
 }
