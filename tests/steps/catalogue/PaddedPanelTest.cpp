@@ -1873,18 +1873,6 @@ const std::vector<FoundOff> KeptByTheirPages{
      "WindowType 5 at its row's setting, up to 0.07 off; a processing window that the trace's ends cut to a "
      "few tens of samples, or a long taper, with any WindowType: up to 0.15 off",
      "so that its frequencies lie apart by a spacing that follows"},
-    {1605,
-     0.88,
-     "ProcessingStartTime near the trace's end, its window cut short by the trace's end: up to 0.88 off "
-     "at the trace's last sample on 17 traces of 1 ms, 0.28 on 17 traces of 4 ms from -100 ms, 0.06 on 257 "
-     "traces of 8 ms; found by fresh draws and not yet explained: a ProcessingEndTime a few samples after "
-     "the first, its window cut short by the trace's start, up to 1.4 off (1.26 found)",
-     "a window that the trace's end cuts short gives voices otherwise than the same trace padded with zeros",
-     nullptr,
-     {},
-     Along::Whole,
-     {},
-     {{"ProcessingEndTime", 1.4}}},
     {1607, 1.0,
      "0.54 at its row's setting on records of 1 and 2 ms, and at drawn frequencies and output windows up to "
      "1.0 off (0.90 the worst of 66 runs of draws)",
@@ -2804,7 +2792,9 @@ const KeptSeed KeptSeeds[] = {
     {101, 977165831596, 2},  {101, 610687732156, 1},  {1205, 385217452510, 2}, {1205, 237408098370, 1},
     {1205, 526366391304, 2}, {1604, 385217452909, 1}, {1604, 6199918784, 1},   {1607, 455995312549, 1},
     {1607, 576993329790, 2}, {2002, 900040702116, 2}, {2305, 251545545342, 1}, {604, 410681926209, 2},
-    {604, 629064295434, 1},  {1816, 438180041505, 2}, {1602, 170017602956, 1},
+    {604, 629064295434, 1},  {1816, 438180041505, 2}, {1602, 170017602956, 1}, {1605, 181004337344, 1},
+    {1605, 148815214173, 1}, {1605, 623130889046, 1}, {1605, 354392807348, 1}, {1605, 78551308267, 1},
+    {1605, 867141161822, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
