@@ -1376,6 +1376,14 @@ const PageFigure Figures[] = {
      "front; a small K widens the Gaussian in frequency over 0 Hz, where the analytic spectrum ends, and at a "
      "K of 0.06 they lie up to 0.02 apart.",
      "Stockwell.AWindowThatTheTracesEndsCutShortGivesTheVoicesOfTheTracePaddedByHand"},
+    {SbCohensClass::Info, "c-classtransform.html",
+     "on records of reflectivity through a wavelet, with noise, at 2 and 8 ms, a window cut to a few samples "
+     "lies up to 0.8 of the padded trace's output peak from it. A KernelWidth below the spacing of such a "
+     "window's rows, or of the padded window's, gives the mean along time over a transform's length, the one "
+     "over the record's window, the other over the padded window or the kernel's reach along it, and the two "
+     "lie apart in the ratio of those lengths, which the window's start and end set: over 300 runs of draws, "
+     "up to 8.9 times that peak off.",
+     DrawnTest},
     {SbShortTimeFourier::Info, "shorttermfouriertransform.html",
      "A processing window that the trace's ends cut to a few tens of samples, or a taper long beside the "
      "window, gives frequencies farther apart, between which the interpolation lies up to 0.15 of that largest "

@@ -1860,15 +1860,19 @@ const std::vector<FoundOff> KeptByTheirPages{
      "Coarser sampling keeps every k-th sample counted from the trace's first sample"},
     {1602,
      0.55,
-     "KernelWidth at 0, up to 0.55 off at the trace's first sample; found by fresh draws and not yet "
-     "explained: a ProcessingStartTime or ProcessingEndTime drawn, up to 0.9 off at the processing window's "
-     "edges (0.79 the worst of 180 runs)",
-     "keeps only the distribution's mean along that axis",
+     "KernelWidth at 0, up to 0.55 off at the trace's first sample; a ProcessingStartTime or ProcessingEndTime "
+     "drawn, whose window the trace's ends cut short to a few samples, transformed over its own length with "
+     "its rows farther apart and fewer lags, up to 0.9 off at the window's edges (0.79 the worst of 180 runs, "
+     "0.48 of 300 more); and a KernelWidth below the spacing of the rows of the record's window or the padded "
+     "window, which gives the mean along time over a transform's length, the two apart in the ratio of those "
+     "lengths, without bound as the window that the trace's ends cut short shrinks (8.9 the worst of 300 "
+     "runs)",
+     "gives the mean along time over a transform's length",
      nullptr,
      {},
      Along::Whole,
      {},
-     {{"ProcessingStartTime", 0.9}, {"ProcessingEndTime", 0.9}}},
+     {{"ProcessingStartTime", 0.9}, {"ProcessingEndTime", 0.9}, {"KernelWidth", WithoutBound}}},
     {1604, 0.15,
      "WindowType 5 at its row's setting, up to 0.07 off; a processing window that the trace's ends cut to a "
      "few tens of samples, or a long taper, with any WindowType: up to 0.15 off",
