@@ -140,6 +140,18 @@ TEST(Stockwell, RefusesAKValueOfZero)
     EXPECT_THAT(output.Console, testing::HasSubstr("KValue"));
 }
 
+// A Gaussian that reaches over millions of samples is run over the zeros that a transform holds, and the job
+// says so.
+TEST(Stockwell, AKValueWhoseGaussianOutreachesTheZerosRunsWithAWarning)
+{
+    const JobOutput output = TryStep<SbStockwell>(
+        TwoTones, {{"KValue", 1000}, {"FirstOutputFrequency", 1}, {"LastOutputFrequency", 2}});
+    ASSERT_FALSE(output.Failed()) << output.Console;
+    EXPECT_EQ(output.Records.at(0).TraceCount(), 2);
+    EXPECT_THAT(output.Console, testing::HasSubstr("KValue is 1000"));
+    EXPECT_THAT(output.Console, testing::HasSubstr("held to 65536"));
+}
+
 // A voice sees the trace through a Gaussian that reaches beyond the window's ends: Rickers at 8, 40 and
 // 1990 ms on a 2 s trace give the voices of the same trace padded by hand with 500 ms of zeros either side.
 TEST(Stockwell, EventsAtTheWindowsEndsGiveTheVoicesOfTheTracePaddedByHand)
