@@ -102,6 +102,33 @@ TEST(TraceAxis, AWindowOfTheSameTimesHoldsZerosWhereATraceOfAnotherDelayHasNoSam
     EXPECT_EQ(window, (std::vector<float>{0, 0, 0, 1, 2, 3, 4}));
 }
 
+// A window that follows a linear moveout starts at the sample at or before its moved start, which the
+// offset's sign moves either way, and keeps what of it lies in the dataset's samples.
+TEST(TraceAxis, AMovedOutWindowStartsWhereTheOffsetMovesItAndIsCutToTheTrace)
+{
+    struct Case
+    {
+        float Offset, Start;
+        bool Moveout;
+        int SamplesPerTrace;
+        TimeWindow Window;
+    };
+    const Case cases[] = {
+        {400, 0, false, 500, {25, 100}},  // the offset moves nothing without moveout
+        {400, 0, true, 500, {75, 100}},   // 200 ms later
+        {400, 1, true, 500, {75, 100}},   // at or before the moved start
+        {-400, 0, true, 500, {0, 75}},    // 200 ms earlier, partly before the first sample
+        {400, 1700, true, 500, {500, 0}}, // wholly after the last
+        {0, 1000, false, 300, {275, 25}}, // cut to the dataset's samples
+    };
+    for (const Case& c : cases) {
+        SeismicTrace trace = DelayedTrace(-100, 4, 500);
+        trace.Header.Offset = c.Offset;
+        EXPECT_EQ(MovedOutWindow(trace, c.Start, c.Moveout, 2000, 100, c.SamplesPerTrace), c.Window)
+            << c.Offset << " " << c.Start;
+    }
+}
+
 TEST(TraceAxis, ARecordOfLiveTracesOfDifferentDelaysOrIntervalsIsObjectedToByNumber)
 {
     SeismicRecord record(4, 100, 4);
