@@ -130,7 +130,7 @@ TraceAxis ScanStep::MeasuredAxis() const
 
 // Each trial is measured on its own, so the trials are shared among the job's threads in pieces of a
 // thousand moved traces or so, each with its own tables and scratch; the panel is the same at any count. A
-// gather of a few dozen traces goes in one piece or a few, as before.
+// gather of a few dozen traces goes in one piece or a few.
 bool ScanStep::ScanGather(const TimeTables& timeTables)
 {
     constexpr int MovedTracesAPiece = 1024;

@@ -17,9 +17,8 @@ SeismicTrace DelayedTrace(float delay, float interval, int samples)
 
 } // namespace
 
-// On a trace that starts at 0 a time is the count of whole samples in it, as every step counted before
-// the axis knew delays; the outputs of such data stay as they were.
-TEST(TraceAxis, OnATraceFromZeroCountsWholeSamplesAsBefore)
+// On a trace that starts at 0 a time is the count of whole samples in it, as SamplesIn counts them.
+TEST(TraceAxis, OnATraceFromZeroCountsWholeSamplesAsSamplesInDoes)
 {
     const TraceAxis axis = TraceAxis::Of(DelayedTrace(0, 4, 500));
     for (const float interval : {4.F, 2.F, 0.25F, 1.F / 3})
@@ -27,7 +26,7 @@ TEST(TraceAxis, OnATraceFromZeroCountsWholeSamplesAsBefore)
             ASSERT_EQ((TraceAxis{0, interval, 500}.SampleAtOrBefore(time)), SamplesIn(time, interval))
                 << time;
     EXPECT_EQ(axis.Between(600, 800), TimeWindow::Between(600, 800, 4, 500));
-    // Toward the first sample, before it too, as the sample counts of old were cut.
+    // Toward the first sample, before it too, as SamplesIn cuts them.
     for (float time = -30; time < 30; time += 0.37F)
         ASSERT_EQ(axis.SampleTowardFirst(time), SamplesIn(time, 4)) << time;
     EXPECT_EQ((TraceAxis{500, 4, 500}.SampleTowardFirst(497)), 0);
