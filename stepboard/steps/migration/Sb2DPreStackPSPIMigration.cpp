@@ -10,6 +10,7 @@
 #include "voklib/kernels/trigrid.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -93,6 +94,9 @@ namespace {
 
 /// CMPs tapered at each end of the line: a tenth of its CMPs, at most this many.
 constexpr int EdgeTaper = 100;
+
+/// Midpoint rows whose images are summed together.
+constexpr int SummedRows = 4;
 constexpr int EdgeTaperShare = 10;
 
 /// Gathering a reflection's offsets at zero half-offset along the line sums them as a Kirchhoff summation
@@ -442,31 +446,52 @@ void Sb2DPreStackPSPIMigration::Extrapolate(const pspi::Plane& wavefield, std::s
     const std::size_t topColumns = UseCMPVelocity ? static_cast<std::size_t>(nh) : 1;
     share(nm, [&](int first, int end) {
         pspi::InterpolateRows(extrapolated, references, local, bottom, first, end);
-        for (int j = first; j < end; ++j) {
-            factorRow(j);
-            const bool imaged = j < g.Cmps;
+        // A few rows at a time, so that their sums over the half-offset wavenumbers, each in its own order,
+        // run side by side.
+        for (int from = first; from < end; from += SummedRows) {
+            const int to = std::min(from + SummedRows, end),
+                      imaged = std::max(std::min(to, g.Cmps) - from, 0);
+            for (int j = from; j < to; ++j)
+                factorRow(j);
             for (int level = 1; level <= levels; ++level) {
-                if (imaged)
-                    pspi::Multiply(level == 1 ? wavefield[j] : top[j], factor[j], top[j], topColumns);
-                pspi::Multiply(bottom[j], factor[j], bottom[j], static_cast<std::size_t>(nh));
-                if (!imaged)
+                for (int j = from; j < to; ++j) {
+                    if (j < g.Cmps)
+                        pspi::Multiply(level == 1 ? wavefield[j] : top[j], factor[j], top[j], topColumns);
+                    pspi::Multiply(bottom[j], factor[j], bottom[j], static_cast<std::size_t>(nh));
+                }
+                if (imaged == 0)
                     continue;
                 // nh times the wavefield at half-offset 0: its sum over half-offset wavenumbers, or its own
                 // column.
-                float bottomSum = 0, topSum = 0;
-                if (UseCMPVelocity) {
-                    for (int c = 0; c < nh; ++c) {
-                        bottomSum += bottom[j][c].real();
-                        topSum += top[j][c].real();
+                std::array<float, SummedRows> bottomSums{}, topSums{};
+                std::array<const std::complex<float>*, SummedRows> bottoms{}, tops{};
+                for (int i = 0; i < imaged; ++i) {
+                    bottoms[i] = bottom[from + i];
+                    tops[i] = top[from + i];
+                }
+                if (!UseCMPVelocity) {
+                    for (int i = 0; i < imaged; ++i) {
+                        bottomSums[i] = static_cast<float>(nh) * bottoms[i][0].real();
+                        topSums[i] = static_cast<float>(nh) * tops[i][0].real();
                     }
+                } else if (imaged == SummedRows) {
+                    for (int c = 0; c < nh; ++c)
+                        for (int i = 0; i < SummedRows; ++i) {
+                            bottomSums[i] += bottoms[i][c].real();
+                            topSums[i] += tops[i][c].real();
+                        }
                 } else {
-                    bottomSum = static_cast<float>(nh) * bottom[j][0].real();
-                    topSum = static_cast<float>(nh) * top[j][0].real();
+                    for (int i = 0; i < imaged; ++i)
+                        for (int c = 0; c < nh; ++c) {
+                            bottomSums[i] += bottoms[i][c].real();
+                            topSums[i] += tops[i][c].real();
+                        }
                 }
                 const float below = static_cast<float>(level) / static_cast<float>(levels);
                 const float above = static_cast<float>(levels - level) / static_cast<float>(levels);
-                images[static_cast<std::size_t>(level - 1)][static_cast<std::size_t>(j)] =
-                    g.ImageScale * (bottomSum * below + topSum * above);
+                for (int i = 0; i < imaged; ++i)
+                    images[static_cast<std::size_t>(level - 1)][static_cast<std::size_t>(from + i)] =
+                        g.ImageScale * (bottomSums[i] * below + topSums[i] * above);
             }
         }
     });
