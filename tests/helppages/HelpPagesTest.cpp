@@ -1196,8 +1196,10 @@ const PageFigure Figures[] = {
      "KirchhoffPreStackDepth.AReflectorComesOutZeroPhaseAtItsDepth"},
     {SbKirchhoffPreStackDepth::Info, "MigrationSteps.html",
      "where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, shots every 50 m "
-     "into split spreads of receivers every 25 m out to 750 m, their images sorted by CMP and stacked by CMP "
-     "Stack, image a 25 Hz plane of 45 degrees through a level reflector's depth of 500 m 0.75 as high at 300 m "
+     "into split spreads of receivers every 25 m out to 750 m, their tables made by 2D Paraxial ray tracing at "
+     "its defaults from a velocity dataset of a trace every 12.5 m and depths every 10 m, their images sorted "
+     "by CMP and stacked by CMP Stack, image a 25 Hz plane of 45 degrees through a level reflector's depth of "
+     "500 m 0.75 as high at 300 m "
      "as the level reflector, and 1.13 as high at 600 m; one of 30 degrees, from 385 to 560 m, 0.93 to 1.01 as "
      "high.",
      "PreStackDipsInVz.PlanesComeOutAtTheLevelsThatTheirPagesGive"},
@@ -1207,10 +1209,11 @@ const PageFigure Figures[] = {
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {Sb3DKirchhoffPreStackDepth::Info, "MigrationSteps.html",
      "where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, shots every 50 m "
-     "along a line into split spreads of receivers every 25 m out to 750 m, their images sorted by CMP and "
-     "stacked by CMP Stack, image a 25 Hz plane of 45 degrees, dipping along the line through a level "
-     "reflector's depth of 500 m, 0.83 as high at 300 m as the level reflector, and 1.31 as high at 600 m; one "
-     "of 30 degrees, from 385 to 560 m, 1.04 to 1.10 as high.",
+     "along a line into split spreads of receivers every 25 m out to 750 m, their tables made by 3D "
+     "finite-difference ray tracing at its defaults from a velocity cube sampled every 12.5 m along, across "
+     "and down, their images sorted by CMP and stacked by CMP Stack, image a 25 Hz plane of 45 degrees, "
+     "dipping along the line through a level reflector's depth of 500 m, 0.82 as high at 300 m as the level "
+     "reflector, and 1.30 as high at 600 m; one of 30 degrees, from 385 to 560 m, 0.99 to 1.06 as high.",
      "PreStackDipsInVz.PlanesComeOutAtTheLevelsThatTheirPagesGive"},
     {SbConstantVelocityPrestackMig::Info, "MigrationSteps.html",
      "in the panel of 2000 m/s, under a shot in the middle of a line of 97 receivers every 25 m, a 25 Hz "
