@@ -2,6 +2,8 @@
 
 #include "numerics/PfaLengths.h"
 
+#include <algorithm>
+
 const StepInfo SbApplyNMO::Info{
     .Code = 2002,
     .Title = "Apply Normal Moveout",
@@ -74,8 +76,12 @@ bool SbApplyNMO::InitializeJob(SeismicRecord*, SeismicRecord*)
             return Refuse("the traces are too long for the wavelet transform");
         m_wavelets.emplace(SamplesPerTrace(), SampleInterval(), Moveout.InterpolationType);
     }
-    m_times = numerics::MoveoutTimes(SamplesPerTrace(), SampleInterval());
-    m_moved.resize(SamplesPerTrace());
+    // The tables reach past the trace's end, so that a stretch that lasts through it has its mute where
+    // the same trace continued finds it.
+    const int samples = SamplesPerTrace() + m_kernel.SamplesPastTheEnd();
+    m_times = numerics::MoveoutTimes(samples, SampleInterval());
+    m_velocities.resize(samples);
+    m_moved.resize(samples);
     SetOutputRule(OutputRule::Shaped);
     return true;
 }
@@ -96,29 +102,31 @@ bool SbApplyNMO::ProcessRecord()
             return false;
         SeismicTrace& corrected = Output()[index++];
         corrected.Header = trace.Header;
-        corrected.Header.EarlyMuteTime = MoveOut(trace);
-        corrected.SetSamples(m_moved);
+        corrected.Header.EarlyMuteTime = std::min(MoveOut(trace), SamplesPerTrace());
+        corrected.SetSamples(std::span(m_moved).first(trace.Samples().size()));
     }
     return true;
 }
 
 // The moveout's times are those of the trace's own axis, so a trace of another delay has tables of its own.
+// Past the trace's end a card gives the velocities of the times there, and a field its last.
 bool SbApplyNMO::UpdateVelocities(const SeismicTrace& trace)
 {
     const bool restarted = m_times.restart(trace.Header.StartTime);
     if (!m_field) {
         if (m_velocity.MoveTo(trace) || restarted) {
-            m_times.set_velocities(m_velocity.Values());
-            // The stretch mute at the trace's end looks at the step past it, at the velocity there.
-            float pastEnd = 0;
-            m_velocity.ValuesFrom(trace, trace.Header.StartTime + SamplesPerTrace() * SampleInterval(),
-                                  std::span(&pastEnd, 1));
-            m_times.set_velocity_past_end(pastEnd);
+            m_velocity.ValuesFrom(trace, trace.Header.StartTime, m_velocities);
+            m_times.set_velocities(m_velocities);
         }
     } else if (!m_field.IsAt(trace)) {
         if (!m_field.MoveTo(*this, trace))
             return false;
-        m_times.set_velocities(m_field.Values());
+        const std::span<const float> field = m_field.Values();
+        const std::size_t held = std::min(field.size(), m_velocities.size());
+        std::ranges::copy(field.first(held), m_velocities.begin());
+        std::fill(m_velocities.begin() + static_cast<std::ptrdiff_t>(held), m_velocities.end(),
+                  held > 0 ? field[held - 1] : 0.0F);
+        m_times.set_velocities(m_velocities);
     }
     return true;
 }
@@ -131,9 +139,11 @@ int SbApplyNMO::MoveOut(const SeismicTrace& trace)
     const std::span<const float> times =
         m_times.hyperbolic(m_source.Offset, ApplyInverseNMO ? Inverse : Forward);
     if (!m_wavelets)
-        return m_kernel.Apply(m_source, times, m_times.times_from_zero(), m_moved,
-                              m_times.from_zero_past_end());
+        return m_kernel.Apply(m_source, times, m_times.times_from_zero(), m_moved);
 
-    m_wavelets->Apply(m_source.Samples, times, m_moved);
-    return m_kernel.Mute(m_source, m_times.times_from_zero(), m_moved, m_times.from_zero_past_end());
+    // The wavelets move the trace's own samples; the mute looks past them on the whole table.
+    const std::size_t samples = m_source.Samples.size() - 1;
+    m_wavelets->Apply(m_source.Samples, times.first(samples), std::span(m_moved).first(samples));
+    std::fill(m_moved.begin() + static_cast<std::ptrdiff_t>(samples), m_moved.end(), 0.0F);
+    return m_kernel.Mute(m_source, m_times.times_from_zero(), m_moved);
 }

@@ -44,5 +44,6 @@ private:
     MoveoutKernel m_kernel;
     std::optional<WaveletMoveout> m_wavelets;
     MoveoutTrace m_source;
+    std::vector<float> m_velocities; ///< At the times of the tables, which reach past the trace.
     std::vector<float> m_moved;
 };
