@@ -71,14 +71,15 @@ bool SbApplyNMO::InitializeJob(SeismicRecord*, SeismicRecord*)
         !m_kernel.LinkMuteCard(*this, MutePort, dimension, MoveoutKernel::PreferredMute::Stretch))
         return false;
 
+    // The tables reach past the trace's end, so that a stretch that lasts through it has its mute where
+    // the same trace continued finds it, and the wavelets move the zeros after the trace as it would.
+    int samples = SamplesPerTrace() + m_kernel.SamplesPastTheEnd();
     if (DoNostretchNMO) {
         if (SamplesPerTrace() > numerics::LongestPfaLength)
             return Refuse("the traces are too long for the wavelet transform");
         m_wavelets.emplace(SamplesPerTrace(), SampleInterval(), Moveout.InterpolationType);
+        samples = std::max(samples, m_wavelets->Length());
     }
-    // The tables reach past the trace's end, so that a stretch that lasts through it has its mute where
-    // the same trace continued finds it.
-    const int samples = SamplesPerTrace() + m_kernel.SamplesPastTheEnd();
     m_times = numerics::MoveoutTimes(samples, SampleInterval());
     m_velocities.resize(samples);
     m_moved.resize(samples);
@@ -141,9 +142,9 @@ int SbApplyNMO::MoveOut(const SeismicTrace& trace)
     if (!m_wavelets)
         return m_kernel.Apply(m_source, times, m_times.times_from_zero(), m_moved);
 
-    // The wavelets move the trace's own samples; the mute looks past them on the whole table.
+    // The wavelets give the trace's own samples; the mute looks past them on the whole table.
     const std::size_t samples = m_source.Samples.size() - 1;
-    m_wavelets->Apply(m_source.Samples, times.first(samples), std::span(m_moved).first(samples));
+    m_wavelets->Apply(m_source.Samples, times, std::span(m_moved).first(samples));
     std::fill(m_moved.begin() + static_cast<std::ptrdiff_t>(samples), m_moved.end(), 0.0F);
     return m_kernel.Mute(m_source, m_times.times_from_zero(), m_moved);
 }

@@ -46,8 +46,10 @@ WaveletMoveout::WaveletMoveout(int sampleCount, float sampleInterval,
 void WaveletMoveout::Apply(std::span<const float> samples, std::span<const float> times,
                            std::span<float> moved)
 {
+    const std::size_t count = moved.size();
+    m_traceLength = static_cast<int>(count);
     m_reversed.fill({});
-    std::ranges::reverse_copy(samples.first(times.size()), m_reversed.end() - times.size());
+    std::ranges::reverse_copy(samples.first(count), m_reversed.end() - static_cast<std::ptrdiff_t>(count));
     kaj::waveletTransform(m_reversed, m_coefficients, m_scales);
 
     PadTimes(times);
@@ -60,14 +62,16 @@ void WaveletMoveout::Apply(std::span<const float> samples, std::span<const float
 }
 
 // A time past the trace's last sample reads the coefficients that the zeros after it hold, where the
-// wavelets of the trace's last events reach, as on a trace recorded for longer; past the trace the times
-// run on a sample a sample from its last, so that the zeros after it read the zeros after that.
+// wavelets of the trace's last events reach, as on a trace recorded for longer. The first half of the zeros
+// after the trace moves as the trace continued would, by the times given there: the inverse brings to them
+// the trace's own last coefficients. The second half, which the circular transform brings round before the
+// trace's first sample, and what lies past the times given, run on a sample a sample.
 void WaveletMoveout::PadTimes(std::span<const float> times)
 {
-    const int count = static_cast<int>(times.size());
+    const int count = std::min(static_cast<int>(times.size()), (m_length + m_traceLength) / 2);
     for (int sample = 0; sample < m_length; ++sample)
         m_times[sample] =
-            sample < count ? times[sample] : times.back() + static_cast<float>(sample - count + 1);
+            sample < count ? times[sample] : times[count - 1] + static_cast<float>(sample - count + 1);
 }
 
 void WaveletMoveout::MoveScale(std::span<numerics::complex> coefficients)

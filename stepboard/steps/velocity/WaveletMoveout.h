@@ -12,8 +12,11 @@ public:
     /// The trace must not be longer than the longest prime-factor transform.
     WaveletMoveout(int sampleCount, float sampleInterval, numerics::MoveoutInterpolation interpolation);
 
-    /// `times` and `moved` have the trace's length.
+    /// `moved` has the trace's length; `times` at least that, and where it reaches past the trace's end, the
+    /// moveout of the times there, of which it takes up to half the zeros after the trace.
     void Apply(std::span<const float> samples, std::span<const float> times, std::span<float> moved);
+    /// Of the transform: the trace and the zeros after it.
+    int Length() const { return m_length; }
 
 private:
     void PadTimes(std::span<const float> times);
@@ -21,7 +24,8 @@ private:
 
     kaj::WaveletScales m_scales;
     numerics::MoveoutInterpolation m_interpolation;
-    int m_length; ///< Of the transform, and of all the arrays.
+    int m_length;          ///< Of the transform, and of all the arrays.
+    int m_traceLength = 0; ///< Of the last trace moved.
     float m_gain;
     numerics::WorkArray<numerics::complex> m_reversed;
     numerics::WorkArray<numerics::complex, 2> m_coefficients;

@@ -291,6 +291,32 @@ TEST(NormalMoveout, WaveletsGiveATraceWhatTheTraceWithZerosAfterItGives)
     }
 }
 
+// The inverse at a low velocity moves the zeros after the trace far up into it, from where they bring its
+// last coefficients down to its last samples, as on the trace with zeros after it.
+TEST(NormalMoveout, TheWaveletInverseGivesTheTracesEndWhatTheTraceWithZerosAfterItGives)
+{
+    const Settings inverse{{"ConstantMoveoutVelocity", 227},
+                           {"DoNostretchNMO", true},
+                           {"ApplyInverseNMO", true},
+                           {"ApplyStretchMute", false}};
+    for (const float start : {-100.0F, 0.0F}) {
+        const PanelRecordShape shape{
+            .Traces = 17, .Samples = 250, .Interval = 8, .Gather = true, .Start = start};
+        const RecordPadding padding{.After = 31};
+        std::vector<std::vector<double>> own =
+            CutBack(RunStep<SbApplyNMO>(PanelRecord(shape), inverse), shape, {});
+        std::vector<std::vector<double>> padded =
+            CutBack(RunStep<SbApplyNMO>(PanelRecord(shape, padding), inverse), shape, padding);
+        ASSERT_EQ(own.size(), padded.size());
+        // The last second: the first depends on what the circular transform brings round before the trace.
+        for (auto* traces : {&own, &padded})
+            for (std::vector<double>& trace : *traces)
+                trace.erase(trace.begin(), trace.begin() + 125);
+        const PanelDistance distance = Distance(own, padded, shape.Interval);
+        EXPECT_LT(distance.Largest, 0.03) << "from " << start << " ms: " << distance.Where;
+    }
+}
+
 TEST_F(VelocityField, EachCmpTakesItsOwnTheLineBeforeItOrTheLastOfItsLine)
 {
     // Lines of unequal length, and traces much longer than the data's.
