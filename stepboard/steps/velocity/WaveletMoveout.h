@@ -12,14 +12,13 @@ public:
     /// The trace must not be longer than the longest prime-factor transform.
     WaveletMoveout(int sampleCount, float sampleInterval, numerics::MoveoutInterpolation interpolation);
 
-    /// `moved` has the trace's length; `times` at least that, and where it reaches past the trace's end, the
-    /// moveout of the times there, of which it takes up to half the zeros after the trace.
+    /// `samples`, `times` and `moved` reach over Length: the trace with zeros beside it, which move by the
+    /// moveout of their times as the trace's own samples do.
     void Apply(std::span<const float> samples, std::span<const float> times, std::span<float> moved);
-    /// Of the transform: the trace and the zeros after it.
+    /// Of the transform: of the trace and as many zeros again, as far as the longest transform allows.
     int Length() const { return m_length; }
 
 private:
-    void PadTimes(std::span<const float> times);
     void MoveScale(std::span<numerics::complex> coefficients);
 
     kaj::WaveletScales m_scales;

@@ -1926,18 +1926,6 @@ const std::vector<FoundOff> KeptByTheirPages{
      {{"OutputEnergyTrace", 10}}},
     {1909, 2, "its phase where the amplitude is near 0, up to 2 off", "the phase is undefined"},
     {1913, 2, "its phase where the amplitude is near 0, up to 2 off", "by the least change in the trace"},
-    {2002,
-     0.21,
-     "DoNostretchNMO on, from 1500 ms, up to 0.19 off at the record's first sample, and 0.21 at the last of a "
-     "record from -100 ms; found by fresh draws and not yet explained: DoNostretchNMO up to 0.8 off (0.70 the "
-     "worst of 210 runs, 0.43 at the first sample of a record from 1500 ms), a PercentStretch or a velocity "
-     "function drawn up to 1, a sample at the stretch mute's edge muted in one and kept in the other",
-     "the wavelet transform runs over the whole trace",
-     nullptr,
-     {},
-     Along::Whole,
-     {},
-     {{"DoNostretchNMO", 0.8}, {"PercentStretch", 1}, {"UseConstantVelocity", 1}}},
     {2201, 1.0,
      "up to 1 off, its events within ten samples of an end, wherever the shift moves them: an event on the "
      "trace's first or last sample, whose weight is 0, is off by all of it",
@@ -2804,7 +2792,10 @@ const KeptSeed KeptSeeds[] = {
     {101, 977165831596, 2},  {101, 610687732156, 1},  {1205, 385217452510, 2}, {1205, 237408098370, 1},
     {1205, 526366391304, 2}, {1604, 385217452909, 1}, {1604, 6199918784, 1},   {1607, 455995312549, 1},
     {1607, 576993329790, 2}, {2002, 900040702116, 2}, {2305, 251545545342, 1}, {604, 410681926209, 2},
-    {604, 629064295434, 1},  {1816, 438180041505, 2}, {1602, 170017602956, 1},
+    {604, 629064295434, 1},  {1816, 438180041505, 2}, {1602, 170017602956, 1}, {2002, 222077277536, 1},
+    {2002, 60398494936, 1},  {2002, 889029342981, 1}, {2002, 945797411593, 2}, {2002, 264887246492, 1},
+    {2002, 542942052821, 1}, {2002, 169715818363, 1}, {2002, 605882122521, 2}, {2002, 606554222452, 1},
+    {2002, 217121857934, 1}, {2002, 62606802215, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
@@ -2880,6 +2871,16 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
      Along::Whole,
      {},
      {{"NumberOfIterations", 2}, {"NumberOfHarmonics", 2}}},
+    {2002,
+     0.06,
+     "DoNostretchNMO with ApplyInverseNMO on 257 traces of 8 ms from 1500 ms, up to 0.06 off at the record's "
+     "first samples (0.056 the worst of 210 runs of draws, two draws of 420 above 0.023, both there), where "
+     "the wavelets of the transform's lowest scales reach over the trace and the zeros beside it, of which "
+     "the padded record's transform holds more",
+     "The wavelets of its lowest scales span seconds",
+     nullptr,
+     {"DoNostretchNMO"},
+     Along::Start},
 };
 
 /// Steps that the drawn test finds off and that are not mended yet, with what is off at its worst.

@@ -317,6 +317,23 @@ TEST(NormalMoveout, TheWaveletInverseGivesTheTracesEndWhatTheTraceWithZerosAfter
     }
 }
 
+// A slow moveout brings the first samples of a late trace up before it, and the inverse takes the times
+// before it down into it: on the way back their coefficients give their part of the trace's first samples,
+// as on the trace padded in front.
+TEST(NormalMoveout, WaveletsGiveALateTraceWhatTheTracePaddedInFrontGives)
+{
+    for (const bool inverse : {false, true}) {
+        SCOPED_TRACE(inverse ? "inverse" : "forward");
+        const Settings settings{{"ConstantMoveoutVelocity", inverse ? 227 : 94.3},
+                                {"DoNostretchNMO", true},
+                                {"ApplyInverseNMO", inverse},
+                                {"ApplyStretchMute", false}};
+        ExpectAsPadded<SbApplyNMO>(
+            {.Traces = 17, .Samples = 250, .Interval = 8, .Gather = true, .Start = 1500}, {.Before = 31},
+            settings);
+    }
+}
+
 TEST_F(VelocityField, EachCmpTakesItsOwnTheLineBeforeItOrTheLastOfItsLine)
 {
     // Lines of unequal length, and traces much longer than the data's.
