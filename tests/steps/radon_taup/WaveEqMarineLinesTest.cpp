@@ -959,8 +959,9 @@ TEST(WaveEqDemultipleLines, WhatTheAutopickersPicksLeaveOnLinesDrawnAfresh)
 {
     // Lines on which the picks lay within 4 ms of the peak on a quarter of the traces or more, and the step
     // took them: 0.55 to 0.75 of a water-bottom multiple left, the picks 1 ms after to 11 ms before the peak;
-    // and a line under 43 m of water whose far traces' picks lay 58 ms before the peak.
-    std::vector<unsigned> seeds{980025, 980079, 980098, 1000010, 3679085064};
+    // a line under 43 m of water whose far traces' picks lay 58 ms before the peak; and a line under 104 m
+    // dipping 3 degrees whose picks lay 0.9 ms after to 3.8 ms before the peak, 0.93 of a multiple left.
+    std::vector<unsigned> seeds{980025, 980079, 980098, 1000010, 3679085064, 33000022};
     const unsigned drawn = DrawnSeed();
     const char* lines = std::getenv("STEPBOARD_MARINE_LINES");
     for (int k = 0; k < (lines ? std::max(1, std::atoi(lines)) : 2); ++k)
