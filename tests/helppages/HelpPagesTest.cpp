@@ -58,6 +58,7 @@
 #include "steps/radon_taup/SbWaveEqDemultiple.h"
 #include "steps/raytracing/Sb2DParaxialRayTracing.h"
 #include "steps/raytracing/Sb2DPrestackDatuming.h"
+#include "steps/raytracing/SbFiniteDifferencesRayTracing.h"
 #include "steps/raytracing/SbTimeDepth.h"
 #include "steps/spectral/BandEnhancement.h"
 #include "steps/spectral/LagDistributions.h"
@@ -1216,6 +1217,16 @@ const PageFigure Figures[] = {
      "dipping along the line through a level reflector's depth of 500 m, 0.82 as high at 300 m as the level "
      "reflector, and 1.30 as high at 600 m; one of 30 degrees, from 385 to 560 m, 0.99 to 1.06 as high.",
      "PreStackDipsInVz.PlanesComeOutAtTheLevelsThatTheirPagesGive"},
+    {SbFiniteDifferencesRayTracing::Info, "MigrationSteps.html",
+     "where the velocity rises from 2000 m/s at the surface by 0.5 m/s for every metre down, in a cube of 41 "
+     "locations on 5 lines sampled every 25 m along, across and down, the table of a source at the surface on "
+     "the middle line, above the middle location, holds the times of the gradient's circular rays within 0.02 "
+     "% straight below the source and is nowhere more than 0.1 % early; elsewhere it is up to 4.9 % late "
+     "within 4 meshes of the source, 3.4 % from 4 to 8 meshes and 2.4 % beyond, least along the grid's axes "
+     "and diagonals and falling with the distance. The lateness is the method's, counted in meshes of the "
+     "grid, not the gradient's: it is the same where the velocity rises by 0.25 m/s a metre, or from 1800 m/s "
+     "by 1 m/s a metre on a grid of 20 m.",
+     "FiniteDifferencesRayTracing.TablesOfAVelocityGradientHoldItsTraveltimes"},
     {SbConstantVelocityPrestackMig::Info, "MigrationSteps.html",
      "in the panel of 2000 m/s, under a shot in the middle of a line of 97 receivers every 25 m, a 25 Hz "
      "reflector at 400 ms in 2000 m/s keeps some 16 degrees at the CMPs within 50 m of the shot's, one at 700 "

@@ -37,7 +37,17 @@ const StepInfo SbFiniteDifferencesRayTracing::Info{
         "<p>The positions are read from the prestack data's index, not from its traces: the index must "
         "hold their line, location, easting and northing (and, with RecordSurface, the elevation header). "
         "A dataset indexed without them is refused, naming the columns and the Index flags of a Segy "
-        "Import step (IndexSourceEasting and the rest) that rebuild the index with them.</p>",
+        "Import step (IndexSourceEasting and the rest) that rebuild the index with them.</p>"
+        "<p>In a constant velocity the tables hold the times of straight rays. Where the velocity changes, "
+        "the finite differences time the curved wavefront close to the source late, and carry that outward: "
+        "where the velocity rises from 2000 m/s at the surface by 0.5 m/s for every metre down, in a cube of "
+        "41 locations on 5 lines sampled every 25 m along, across and down, the table of a source at the "
+        "surface on the middle line, above the middle location, holds the times of the gradient's circular "
+        "rays within 0.02 % straight below the source and is nowhere more than 0.1 % early; elsewhere it is "
+        "up to 4.9 % late within 4 meshes of the source, 3.4 % from 4 to 8 meshes and 2.4 % beyond, least "
+        "along the grid's axes and diagonals and falling with the distance. The lateness is the method's, "
+        "counted in meshes of the grid, not the gradient's: it is the same where the velocity rises by 0.25 "
+        "m/s a metre, or from 1800 m/s by 1 m/s a metre on a grid of 20 m.</p>",
 };
 
 namespace {

@@ -144,54 +144,104 @@ TEST(FiniteDifferencesRayTracing, TablesOnUnequalBinsHoldStraightRayTimes)
                 HasSubstr("DefinedGridSpacing to the spacing of the computation, such as 10"));
 }
 
-// In a velocity that rises with depth each cell is crossed at its own span's slowness: the times hold those
-// of the gradient's circular rays, computed by hand, straight below the source as closely as the solver's
-// arithmetic allows, and along the source's line, away from it, within what the finite differences cost a
-// wavefront that bends.
-// A cell read at its first node's velocity, half a mesh above its middle, would make every time late by
-// half a mesh's change of slowness per mesh down.
-TEST(FiniteDifferencesRayTracing, TablesOfAVelocityGradientHoldItsTraveltimes)
+namespace {
+
+/// How far the tables of a source at the surface, in the middle of a cube whose velocity rises with
+/// depth, lie from the times of the gradient's circular rays: the largest lateness of the nodes within 4
+/// meshes of the source, from 4 to 8 and beyond 8, as a fraction of the exact time; the earliest node
+/// anywhere; the largest error straight below the source, and beyond 8 meshes on the source's line.
+struct GradientTableErrors
 {
-    const GradientMedium gradient{.SurfaceVelocity = 2000, .Gradient = 0.5};
+    double lateNear = 0, lateMiddle = 0, lateFar = 0;
+    double early = 0;
+    double below = 0;
+    double alongTheLine = 0;
+};
+
+GradientTableErrors TablesOfAGradient(double surfaceVelocity, double perMetre, double mesh)
+{
+    const GradientMedium gradient{.SurfaceVelocity = surfaceVelocity, .Gradient = perMetre};
     constexpr int Locations = 41, Lines = 5, Depths = 41;
-    constexpr double Mesh = 25;
     TestData cube =
-        MakeGathers({.Records = Lines, .Traces = Locations, .Samples = Depths, .SampleInterval = Mesh},
+        MakeGathers({.Records = Lines,
+                     .Traces = Locations,
+                     .Samples = Depths,
+                     .SampleInterval = static_cast<float>(mesh)},
                     [&](const TraceHeaderValues&, double depth) { return gradient.VelocityAt(depth); });
     cube.Change([&](SeismicTrace& trace) {
         TraceHeaderValues& header = trace.Header;
         header.CmpLine = static_cast<float>(header.FieldFile);
         header.CmpLocation = header.Cmp = static_cast<float>(header.Channel);
-        header.CmpEasting = Mesh * (header.Channel - 1);
-        header.CmpNorthing = Mesh * (header.FieldFile - 1);
+        header.CmpEasting = mesh * (header.Channel - 1);
+        header.CmpNorthing = mesh * (header.FieldFile - 1);
     });
     using enum TraceHeaderKey;
     cube.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
     cube.Description.Kind = DatasetKind::VelocityField;
     cube.Description.Dimension = 3;
-    cube.Description.Grid.LineSpacing = Mesh;
-    cube.Description.Grid.LocationSpacing = Mesh;
+    cube.Description.Grid.LineSpacing = mesh;
+    cube.Description.Grid.LocationSpacing = mesh;
     cube.Description.HeaderKeys.AddKey(CmpNorthing);
     cube.UpdateDescription();
 
     TestJob job;
-    const Place source{21, 500, 50};
+    const Place source{21, 20 * mesh, 2 * mesh};
     const JobOutput tables = RequireCompleted(RunTables(job, cube, {source}, {{"RayTraceSources", true}}));
-    double below = 0, across = 0;
+    GradientTableErrors errors;
     for (const SeismicTrace& trace : tables.Records.at(0)) {
         const double x =
             std::hypot(trace.Header.CmpEasting - source.Easting, trace.Header.CmpNorthing - source.Northing);
         for (int s = 1; s < Depths; ++s) {
-            const double exact = 1000 * gradient.Traveltime(0, 0, x, s * Mesh);
-            const double error = std::abs(trace.Samples()[s] - exact) / exact;
+            const double exact = 1000 * gradient.Traveltime(0, 0, x, s * mesh);
+            const double error = (trace.Samples()[s] - exact) / exact;
+            const double meshes = std::hypot(x, s * mesh) / mesh;
+            double& late = meshes < 4 ? errors.lateNear : meshes < 8 ? errors.lateMiddle : errors.lateFar;
+            late = std::max(late, error);
+            errors.early = std::min(errors.early, error);
             if (x == 0)
-                below = std::max(below, error);
-            else if (trace.Header.CmpNorthing == source.Northing && std::hypot(x, s * Mesh) >= 8 * Mesh)
-                across = std::max(across, error);
+                errors.below = std::max(errors.below, std::abs(error));
+            else if (trace.Header.CmpNorthing == source.Northing && meshes >= 8)
+                errors.alongTheLine = std::max(errors.alongTheLine, std::abs(error));
         }
     }
-    EXPECT_LT(below, 2e-4);
-    EXPECT_LT(across, 2e-2);
+    return errors;
+}
+
+} // namespace
+
+// In a velocity that rises with depth each cell is crossed at its own span's slowness, and the tables hold
+// the times of the gradient's circular rays, computed by hand, as closely as the finite differences time a
+// curved wavefront: straight below the source to the solver's arithmetic, elsewhere late by what the
+// plane-wave operators lose on a front that is timed exactly only at the corners of the source's cells (on
+// the grid of half the mesh that times the nodes around it), most a few meshes from the source, between the
+// axes and the diagonals. That loss is the method's: it is the same for another gradient or mesh, and the
+// page's figures hold on each.
+// A cell read at its first node's velocity, half a mesh above its middle, would make every time late by
+// half a mesh's change of slowness per mesh down.
+TEST(FiniteDifferencesRayTracing, TablesOfAVelocityGradientHoldItsTraveltimes)
+{
+    struct Model
+    {
+        const char* name;
+        double surfaceVelocity, perMetre, mesh;
+    };
+    // The page's model first, within the page's rounding; its neighbours within a tenth of a per cent.
+    const Model models[] = {
+        {"2000 m/s + 0.5/s, 25 m", 2000, 0.5, 25},
+        {"2000 m/s + 0.25/s, 25 m", 2000, 0.25, 25},
+        {"1800 m/s + 1/s, 20 m", 1800, 1, 20},
+    };
+    for (double tolerance = 0.0005; const Model& model : models) {
+        const GradientTableErrors errors =
+            TablesOfAGradient(model.surfaceVelocity, model.perMetre, model.mesh);
+        EXPECT_LT(errors.below, 2e-4) << model.name;
+        EXPECT_GT(errors.early, -1e-3) << model.name;
+        EXPECT_LT(errors.alongTheLine, 2e-2) << model.name;
+        EXPECT_NEAR(errors.lateNear, 0.049, tolerance) << model.name;
+        EXPECT_NEAR(errors.lateMiddle, 0.034, tolerance) << model.name;
+        EXPECT_NEAR(errors.lateFar, 0.024, tolerance) << model.name;
+        tolerance = 0.001;
+    }
 }
 
 TEST(FiniteDifferencesRayTracing, AResampledGridAndAMutedSurface)

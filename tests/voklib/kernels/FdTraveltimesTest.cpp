@@ -374,3 +374,39 @@ TEST(FdTraveltimes, ASharedSolveThatIsGivenUpEndsWithoutAFailure)
     EXPECT_EQ(grid.Solve(solver, 30.3F, 17.6F, 0.4F), FdTraveltimeSolver::GivenUp);
     EXPECT_TRUE(reported.empty());
 }
+
+TEST(FdTraveltimes, AGradientIsTimedAsLateAsAConstantVelocityThatFillsNoExactBox)
+{
+    // 12.5 m meshes, 2000 m/s at the surface growing by 0.5 per metre: nothing near the source is
+    // homogeneous. Beside it, a constant velocity whose cells differ by parts in a million, timed with no
+    // tolerance, so that it too starts from the source's cells alone. Both are late between the axes and
+    // the diagonals by what the plane-wave operators lose on a curved front, up to about 5 % of the time
+    // two or three meshes out (measured 4.9 % for both); the gradient nowhere adds a tenth of a per cent
+    // (measured 0.07 %), so that the lateness is the method's, not a slowness read in the wrong cell.
+    constexpr int n = 33, source = 16;
+    constexpr double mesh = 12.5, v0 = 2000, gradient = 0.5;
+    Grid bent(n, n, n, [&](int, int, int z) { return float(mesh / (v0 + gradient * mesh * (z + 0.5))); });
+    Grid straight(n, n, n, [&](int x, int y, int z) {
+        return float(mesh / v0) * (1 + 1e-6F * float((7 * x + 3 * y + z) % 5));
+    });
+    FdTraveltimeSolver solver;
+    ASSERT_EQ(bent.Solve(solver, source, source, 0), 0);
+    ASSERT_EQ(straight.Solve(solver, source, source, 0, 0), 0);
+    double bentLate = 0, straightLate = 0, addedLateness = 0;
+    for (int x = 0; x < n; ++x)
+        for (int y = 0; y < n; ++y)
+            for (int z = 1; z < n; ++z) {
+                const double distance =
+                    mesh *
+                    std::sqrt(double((x - source) * (x - source) + (y - source) * (y - source) + z * z));
+                const double bentError =
+                    bent.Time(x, y, z) / GradientTime(v0, gradient, distance, 0, mesh * z) - 1;
+                const double straightError = straight.Time(x, y, z) / (distance / v0) - 1;
+                bentLate = std::max(bentLate, bentError);
+                straightLate = std::max(straightLate, straightError);
+                addedLateness = std::max(addedLateness, bentError - straightError);
+            }
+    EXPECT_GT(straightLate, 0.02);
+    EXPECT_NEAR(bentLate, straightLate, 0.005);
+    EXPECT_LT(addedLateness, 0.001);
+}
