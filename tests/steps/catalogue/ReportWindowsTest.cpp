@@ -39,6 +39,11 @@ struct Windowed
     int Windows;
 };
 
+void PrintTo(const Windowed& windowed, std::ostream* out)
+{
+    *out << "code " << windowed.Code << ", " << windowed.Windows << " window(s)";
+}
+
 class ReportWindows : public testing::TestWithParam<Windowed>
 {};
 
