@@ -43,18 +43,13 @@ void MoveoutTimes::set_velocities(std::span<const float> velocities)
         m_squaredSlownesses[sample] = 1 / square(velocities[sample]);
         m_squaredPaths[sample] = square(velocities[sample] * m_seconds[sample]);
     }
-    if (!m_table.empty())
-        m_squaredSlownessPastEnd = m_squaredSlownesses.back();
 }
-
-void MoveoutTimes::set_velocity_past_end(float velocity) { m_squaredSlownessPastEnd = 1 / square(velocity); }
 
 // A negative square has no time; one that is not finite keeps it, or it would look like stretch.
 template <class SquaredTime>
 std::span<const float> MoveoutTimes::tabulate(SquaredTime squared_time)
 {
     const float squaredRate = m_squaredRate;
-    m_fromZeroPastEnd = std::numeric_limits<float>::quiet_NaN();
     for (std::size_t sample = 0; sample < m_table.size(); ++sample) {
         const float squared = squared_time(sample, square(m_seconds[sample])) * squaredRate;
         const bool defined = m_seconds[sample] >= 0 && !(squared < 0 && squared > -Infinity);
@@ -77,14 +72,6 @@ std::span<const float> MoveoutTimes::hyperbolic(float offset, Direction directio
     tabulate([this, squaredOffset](std::size_t sample, float vertical) {
         return vertical + squaredOffset * m_squaredSlownesses[sample];
     });
-    if (direction == Direction::Forward && !m_table.empty()) {
-        const std::size_t count = m_table.size();
-        const auto pastEnd = static_cast<float>((static_cast<double>(count) + m_startSamples) *
-                                                static_cast<double>(m_intervalMs / 1000));
-        const float squared = (square(pastEnd) + squaredOffset * m_squaredSlownessPastEnd) * m_squaredRate;
-        if (pastEnd >= 0 && squared >= 0 && squared < Infinity)
-            m_fromZeroPastEnd = std::sqrt(squared);
-    }
     if (direction == Direction::Inverse) {
         // Where the trace starts after 0 ms, the time an interval before its first sample moves out too, by
         // the first sample's velocity: a moved time before the first sample's reads its part of that sample.

@@ -25,10 +25,8 @@ public:
     /// For one velocity at all times.
     std::span<const float> hyperbolic(float offset, float velocity);
 
-    /// The RMS velocity at each output sample, for the tables below; the velocity an interval past the
-    /// last sample is that of the last until set_velocity_past_end gives it.
+    /// The RMS velocity at each output sample, for the tables below.
     void set_velocities(std::span<const float> velocities);
-    void set_velocity_past_end(float velocity);
     /// Where the velocity is 0, the time is not finite. The inverse undoes the forward table: each moved
     /// time comes from the zero-offset time that the forward moveout takes there.
     std::span<const float> hyperbolic(float offset, Direction direction);
@@ -40,10 +38,6 @@ public:
     /// stands there, so that a rule on the steps between them (the stretch mute) does not move with the
     /// trace's start. Of an inverse table, its positions with the trace's start added.
     std::span<const float> times_from_zero() const { return m_fromZero; }
-    /// Of the last forward hyperbolic table, the position counted from 0 ms of the sample an interval past
-    /// the trace's last, at the velocity there: the trace continued has its step there. Not a number
-    /// for another table, or where that time has no moveout.
-    float from_zero_past_end() const { return m_fromZeroPastEnd; }
 
 private:
     template <class SquaredTime>
@@ -56,9 +50,7 @@ private:
     float m_intervalMs = 0;
     float m_startMs = 0;
     float m_startSamples = 0; ///< Of the first sample, from time 0.
-    float m_fromZeroPastEnd = 0;
-    float m_squaredSlownessPastEnd = 0;
-    float m_undefined = 0; ///< The position of a time without moveout: 0 ms, or a sample before the trace.
+    float m_undefined = 0;    ///< The position of a time without moveout: 0 ms, or a sample before the trace.
     // By output sample.
     /// On the trace's axis, from each sample's place on it counted from 0 ms, so that a time is the same
     /// whichever trace's sample stands there.

@@ -1077,34 +1077,31 @@ const Row RadonPrimary{
 constexpr const char* NostretchSays =
     "on 12 traces 100 m apart of 1 s at 2 ms, with 25 Hz Ricker events of hyperbolic moveout in 2000 m/s from "
     "40, 500 and 960 ms, corrected with DoNostretchNMO on and a ConstantMoveoutVelocity of 2000, the rest at "
-    "the defaults, the output lies up to 0.059 of the padded gather's largest output on the gather's own times "
-    "from that of the same gather with 500 ms of zeros before and after it, as far with the zeros before it "
-    "alone, and up to 0.005 with the zeros after it alone; each holds within 0.01 at 1 ms, and the last also "
-    "for wavelets of 20 and 30 Hz and with the events 10 % later, while the first two follow the wavelet and "
-    "the events' times.";
+    "the defaults, the output lies up to 0.002 of the padded gather's largest output on the gather's own times "
+    "from that of the same gather with 500 ms of zeros before and after it, 0.001 with the zeros before it "
+    "alone, and 0.002 with the zeros after it alone; each holds within 0.01 at 1 ms, for wavelets of 20 and "
+    "30 Hz and with the events 10 % later.";
 
 /// A gather corrected by the wavelet moveout against the same gather with zeros before or after it, or
 /// both: the wavelets of the transform's lowest scales reach over the whole trace.
 Row NostretchPadded(Padding padding, double off, std::vector<Move> dependsOn)
 {
-    return {
-        SbApplyNMO::Info,
-        NostretchSays,
-        {.Traces = 12,
-         .Spacing = 100,
-         .Length = 1000,
-         .Interval = 2,
-         // A diffraction's hyperbola in twice the moveout velocity is the gather's moveout.
-         .Events = {{.Time = 40, .Velocity = 4000},
-                    {.Time = 500, .Velocity = 4000},
-                    {.Time = 960, .Velocity = 4000}}},
-        {{SbApplyNMO::Info.Code, {{"DoNostretchNMO", true}, {"ConstantMoveoutVelocity", 2000}}}},
-        {{Measure::OffThePadded, 0, off, 0.0005}},
-        0.01,
-        "each holds within 0.01 at 1 ms, and the last also for wavelets of 20 and 30 Hz and with the events "
-        "10 % later, while the first two follow the wavelet and the events' times",
-        std::move(dependsOn),
-        padding};
+    return {SbApplyNMO::Info,
+            NostretchSays,
+            {.Traces = 12,
+             .Spacing = 100,
+             .Length = 1000,
+             .Interval = 2,
+             // A diffraction's hyperbola in twice the moveout velocity is the gather's moveout.
+             .Events = {{.Time = 40, .Velocity = 4000},
+                        {.Time = 500, .Velocity = 4000},
+                        {.Time = 960, .Velocity = 4000}}},
+            {{SbApplyNMO::Info.Code, {{"DoNostretchNMO", true}, {"ConstantMoveoutVelocity", 2000}}}},
+            {{Measure::OffThePadded, 0, off, 0.0005}},
+            0.01,
+            "each holds within 0.01 at 1 ms, for wavelets of 20 and 30 Hz and with the events 10 % later",
+            std::move(dependsOn),
+            padding};
 }
 
 constexpr const char* AutopickerPaddedSays =
@@ -1133,7 +1130,6 @@ Row AutopickerPadded(double interval, Padding padding, double off, std::vector<M
             padding};
 }
 
-const std::vector<Move> TheWaveletAndTheEvents{Move::WaveletHigher, Move::WaveletLower, Move::EventsLater};
 constexpr const char* AdaptiveRadonSays =
     "at the defaults (moveouts from -200 to 1800 ms, 200 of them, multiples from 200 ms), a flat 25 Hz Ricker "
     "primary alone at 1000 ms on 24 traces 100 m apart from 0 to 2300 m, of 2 s at 4 ms, comes out at 0.75 "
@@ -1875,9 +1871,9 @@ const Row Table[] = {
               {{.What = Measure::LastAgainstThePadded, .Figure = 0.69, .Rounding = 0.005}}),
     FxNoiseSides,
     RadonPrimary,
-    NostretchPadded({.Before = 500, .After = 500}, 0.059, TheWaveletAndTheEvents),
-    NostretchPadded({.Before = 500}, 0.059, TheWaveletAndTheEvents),
-    NostretchPadded({.After = 500}, 0.005, {}),
+    NostretchPadded({.Before = 500, .After = 500}, 0.002, {}),
+    NostretchPadded({.Before = 500}, 0.001, {}),
+    NostretchPadded({.After = 500}, 0.002, {}),
     AutopickerPadded(1, {.Before = 100}, 30,
                      {Move::HalfTheInterval, Move::WaveletHigher, Move::WaveletLower}),
     AutopickerPadded(2, {.Before = 100}, 32,

@@ -1341,11 +1341,11 @@ constexpr double TraceSidesApart = 0.008;
 /// leave there: the peg-legs' other path goes where it is subtracted, and a primary, of which the prediction
 /// holds little, keeps what is not.
 constexpr double FlatFloorLeaves = 0.5;
-/// Over a flat floor, the most that the source's side may take from a window, in parts of the energy that its
-/// prediction holds there: the receiver's side has taken one path of a peg-leg or more, so what is left of
-/// the other is no stronger than its prediction, and where a primary lies on the peg-leg the matched gains
-/// would scale the prediction up to the primary and take that with it.
-constexpr double FlatFloorReach = 0.7;
+/// The most that the source's side may take from a window, in parts of the energy that its prediction holds
+/// there: the receiver's side has taken one path of a peg-leg or more, so what is left of the other is no
+/// stronger than its prediction, and where a primary lies on the peg-leg the matched gains would scale the
+/// prediction up to the primary and take that with it.
+constexpr double SourceSideReach = 0.7;
 /// Seconds after the sea-bottom reflection's peak from which a trace holds nothing of it.
 constexpr double SeaFloorPassed = 0.04;
 
@@ -1399,6 +1399,7 @@ bool SbWaveEqDemultiple::ProcessRecord()
         return static_cast<int>(std::lround(Input()[k].Header.StartTime / 1000.0 / interval));
     };
     std::vector<std::vector<float>> left(static_cast<std::size_t>(traces));
+    std::vector<std::vector<double>> wholeTrace(static_cast<std::size_t>(traces));
     std::vector<float> samples(SamplesPerTrace());
     for (int k = 0; k < traces; ++k) {
         std::vector<float> predicted = prediction.Traces[static_cast<std::size_t>(k)];
@@ -1407,7 +1408,8 @@ bool SbWaveEqDemultiple::ProcessRecord()
         for (std::size_t m = 0; m < predicted.size(); ++m)
             predicted[m] *= early[m];
         Output()[k].GetSamples(samples);
-        SubtractMatched(samples, predicted, window, 0, shortWindow, firstIndexOf(k));
+        wholeTrace[static_cast<std::size_t>(k)] =
+            SubtractMatched(samples, predicted, window, 0, shortWindow, firstIndexOf(k));
         left[static_cast<std::size_t>(k)] = samples;
     }
 
@@ -1420,8 +1422,12 @@ bool SbWaveEqDemultiple::ProcessRecord()
     // on each trace whose two paths lie 8 ms or more apart (nearer, its prediction lies a part of a wavelet
     // off and the receiver's side takes both), where it lowers what is left; over a flat floor on every
     // trace, where it at least halves what is left, as the other path of a peg-leg does and a primary that
-    // the prediction hardly holds does not, and takes no more than about the energy its prediction holds, so
-    // that a primary lying on a peg-leg is left as the receiver's side left it.
+    // the prediction hardly holds does not. On either it takes no more than about the energy its prediction
+    // holds, so that a primary lying on a peg-leg is left as the receiver's side left it. Over a dipping
+    // floor the two sides are the same reflections in the same sea floor, and the source's side is held to
+    // the gain that the receiver's side fitted to the whole trace: fitted afresh to what the receiver's side
+    // leaves, whose strongest events are primaries, a primary that lies within a wavelet of a peg-leg's
+    // source-side path gave the prediction its own amplitude, and the subtraction took most of it.
     const WaterGather& gather = record.gather;
     const auto sidesApart = [&](float place) {
         return 2.0 * std::abs(gather.SeaFloorAt(place) - gather.SeaFloor) / m_settings.SurfaceVelocity;
@@ -1454,10 +1460,10 @@ bool SbWaveEqDemultiple::ProcessRecord()
             predicted[m] *= early[m];
         std::vector<float>& leaves = left[static_cast<std::size_t>(k)];
         std::vector<float> subtracted = leaves;
-        SubtractMatched(subtracted, predicted, window, 0, shortWindow, firstIndexOf(k));
+        SubtractMatched(subtracted, predicted, window, 0, shortWindow, firstIndexOf(k),
+                        flat ? std::span<const double>{} : wholeTrace[static_cast<std::size_t>(k)]);
         KeepWhereLower(subtracted, leaves, shortWindow, firstIndexOf(k), flat ? FlatFloorLeaves : 1.0);
-        if (flat)
-            KeepWhereHeld(subtracted, leaves, predicted, FlatFloorReach, shortWindow, firstIndexOf(k));
+        KeepWhereHeld(subtracted, leaves, predicted, SourceSideReach, shortWindow, firstIndexOf(k));
         leaves = std::move(subtracted);
     }
     for (int k = 0; k < traces; ++k)

@@ -742,8 +742,9 @@ int FirstStart(int hop, int firstIndex) { return -hop - ((firstIndex % hop) + ho
 
 } // namespace
 
-void SubtractMatched(std::span<float> data, std::span<const float> prediction, int window, int halfLength,
-                     int shortWindow, int firstIndex)
+std::vector<double> SubtractMatched(std::span<float> data, std::span<const float> prediction, int window,
+                                    int halfLength, int shortWindow, int firstIndex,
+                                    std::span<const double> wholeTrace)
 {
     // The prediction is matched to the trace by the least absolute misfit, not the least squares: a primary
     // that the prediction does not hold, as one that crosses a multiple, is a large misfit on a few samples,
@@ -762,7 +763,9 @@ void SubtractMatched(std::span<float> data, std::span<const float> prediction, i
     const std::vector<float> original(data.begin(), data.end());
     const AbsoluteMatch match(original, prediction, halfLength);
     const std::vector<double> whole =
-        match.Fit(0, std::vector<double>(static_cast<std::size_t>(samples), 1.0), {}, 0);
+        wholeTrace.size() == static_cast<std::size_t>(2 * halfLength + 1)
+            ? std::vector<double>(wholeTrace.begin(), wholeTrace.end())
+            : match.Fit(0, std::vector<double>(static_cast<std::size_t>(samples), 1.0), {}, 0);
 
     std::vector<double> matched(static_cast<std::size_t>(samples), 0.0);
     const int hop = std::max(1, window / 2);
@@ -789,6 +792,7 @@ void SubtractMatched(std::span<float> data, std::span<const float> prediction, i
     for (int m = 0; m < samples; ++m)
         data[static_cast<std::size_t>(m)] -= static_cast<float>((1 + gain[static_cast<std::size_t>(m)]) *
                                                                 matched[static_cast<std::size_t>(m)]);
+    return whole;
 }
 
 namespace {

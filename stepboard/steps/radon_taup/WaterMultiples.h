@@ -95,9 +95,11 @@ WaterPrediction PredictWaterMultiples(const WaterGather& gather, const OneWayTab
 /// filters of `2 * halfLength + 1` taps, and then given a gain of its own in windows of `shortWindow`
 /// samples, half overlapping. The windows stand on the trace's time axis, whose first sample is the
 /// `firstIndex`-th sample after time 0 (before it, below 0): a window starts at every time that is a multiple
-/// of half a window, whatever time the trace starts at.
-void SubtractMatched(std::span<float> data, std::span<const float> prediction, int window, int halfLength,
-                     int shortWindow, int firstIndex);
+/// of half a window, whatever time the trace starts at. The windows' filters are held towards one fitted to
+/// the whole trace, or towards `wholeTrace` where that is given; the result is the filter they were held to.
+std::vector<double> SubtractMatched(std::span<float> data, std::span<const float> prediction, int window,
+                                    int halfLength, int shortWindow, int firstIndex,
+                                    std::span<const double> wholeTrace = {});
 
 /// Where `data` holds more than `most` times the energy of `given` in a window of `shortWindow` samples, half
 /// overlapping on the trace's time axis as in SubtractMatched, it takes `given` there: with `most` 1, a

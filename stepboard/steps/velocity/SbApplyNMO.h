@@ -36,6 +36,7 @@ private:
     void Describe(ParameterTable& table) override;
     bool OpenVelocities(int dimension);
     bool UpdateVelocities(const SeismicTrace& trace);
+    void LayFieldVelocities(std::span<float> velocities, int first) const;
     int MoveOut(const SeismicTrace& trace);
 
     LinkedVelocityField m_field;
@@ -44,5 +45,12 @@ private:
     MoveoutKernel m_kernel;
     std::optional<WaveletMoveout> m_wavelets;
     MoveoutTrace m_source;
+    std::vector<float> m_velocities; ///< At the times of the tables, which reach past the trace.
     std::vector<float> m_moved;
+    // The wavelet moveout's: on the axis of its transform, from m_zerosBefore samples before the trace.
+    int m_zerosBefore = 0;
+    numerics::MoveoutTimes m_waveletTimes;
+    std::vector<float> m_waveletVelocities;
+    MoveoutTrace m_waveletSource;
+    std::vector<float> m_waveletMoved;
 };

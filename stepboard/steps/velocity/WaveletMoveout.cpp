@@ -2,6 +2,7 @@
 
 #include "numerics/CheckedConversion.h"
 #include "numerics/PfaLengths.h"
+#include "numerics/Require.h"
 
 #include <algorithm>
 
@@ -46,28 +47,19 @@ WaveletMoveout::WaveletMoveout(int sampleCount, float sampleInterval,
 void WaveletMoveout::Apply(std::span<const float> samples, std::span<const float> times,
                            std::span<float> moved)
 {
-    m_reversed.fill({});
-    std::ranges::reverse_copy(samples.first(times.size()), m_reversed.end() - times.size());
+    numerics::require(std::ssize(samples) >= m_length && std::ssize(times) >= m_length &&
+                          std::ssize(moved) >= m_length,
+                      "the wavelet moveout's arrays are shorter than its transform");
+    std::ranges::reverse_copy(samples.first(static_cast<std::size_t>(m_length)), m_reversed.begin());
     kaj::waveletTransform(m_reversed, m_coefficients, m_scales);
 
-    PadTimes(times);
+    std::ranges::copy(times.first(static_cast<std::size_t>(m_length)), m_times.begin());
     for (int scale = 0; scale < ScaleCount; ++scale)
         MoveScale(m_coefficients[scale]);
 
     kaj::waveletInverse(std::as_const(m_coefficients), m_rebuilt, m_scales);
-    for (int sample = 0; sample < std::ssize(moved); ++sample)
-        moved[sample] = m_rebuilt[m_length - 1 - sample] * m_gain;
-}
-
-// A time past the trace's last sample reads the coefficients that the zeros after it hold, where the
-// wavelets of the trace's last events reach, as on a trace recorded for longer; past the trace the times
-// run on a sample a sample from its last, so that the zeros after it read the zeros after that.
-void WaveletMoveout::PadTimes(std::span<const float> times)
-{
-    const int count = static_cast<int>(times.size());
     for (int sample = 0; sample < m_length; ++sample)
-        m_times[sample] =
-            sample < count ? times[sample] : times.back() + static_cast<float>(sample - count + 1);
+        moved[sample] = m_rebuilt[m_length - 1 - sample] * m_gain;
 }
 
 void WaveletMoveout::MoveScale(std::span<numerics::complex> coefficients)

@@ -1931,18 +1931,6 @@ const std::vector<FoundOff> KeptByTheirPages{
      {{"OutputEnergyTrace", 10}}},
     {1909, 2, "its phase where the amplitude is near 0, up to 2 off", "the phase is undefined"},
     {1913, 2, "its phase where the amplitude is near 0, up to 2 off", "by the least change in the trace"},
-    {2002,
-     0.21,
-     "DoNostretchNMO on, from 1500 ms, up to 0.19 off at the record's first sample, and 0.21 at the last of a "
-     "record from -100 ms; found by fresh draws and not yet explained: DoNostretchNMO up to 0.8 off (0.70 the "
-     "worst of 210 runs, 0.43 at the first sample of a record from 1500 ms), a PercentStretch or a velocity "
-     "function drawn up to 1, a sample at the stretch mute's edge muted in one and kept in the other",
-     "the wavelet transform runs over the whole trace",
-     nullptr,
-     {},
-     Along::Whole,
-     {},
-     {{"DoNostretchNMO", 0.8}, {"PercentStretch", 1}, {"UseConstantVelocity", 1}}},
     {2201, 1.0,
      "up to 1 off, its events within ten samples of an end, wherever the shift moves them: an event on the "
      "trace's first or last sample, whose weight is 0, is off by all of it",
@@ -2815,7 +2803,9 @@ const KeptSeed KeptSeeds[] = {
     {1605, 148815214173, 1}, {1605, 623130889046, 1}, {1605, 354392807348, 1}, {1605, 78551308267, 1},
     {1605, 867141161822, 2}, {1602, 725018499733, 2}, {1602, 532727330984, 1}, {1602, 705745605318, 1},
     {1602, 891747773730, 2}, {1602, 203910152668, 2}, {1602, 507964933514, 1}, {1602, 381640500713, 2},
-    {1602, 406815321531, 1},
+    {1602, 406815321531, 1}, {2002, 222077277536, 1}, {2002, 60398494936, 1},  {2002, 889029342981, 1},
+    {2002, 945797411593, 2}, {2002, 264887246492, 1}, {2002, 542942052821, 1}, {2002, 169715818363, 1},
+    {2002, 605882122521, 2}, {2002, 606554222452, 1}, {2002, 217121857934, 1}, {2002, 62606802215, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
@@ -2891,6 +2881,16 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
      Along::Whole,
      {},
      {{"NumberOfIterations", 2}, {"NumberOfHarmonics", 2}}},
+    {2002,
+     0.06,
+     "DoNostretchNMO with ApplyInverseNMO on 257 traces of 8 ms from 1500 ms, up to 0.06 off at the record's "
+     "first samples (0.056 the worst of 210 runs of draws, two draws of 420 above 0.023, both there), where "
+     "the wavelets of the transform's lowest scales reach over the trace and the zeros beside it, of which "
+     "the padded record's transform holds more",
+     "The wavelets of its lowest scales span seconds",
+     nullptr,
+     {"DoNostretchNMO"},
+     Along::Start},
 };
 
 /// Steps that the drawn test finds off and that are not mended yet, with what is off at its worst.

@@ -543,28 +543,33 @@ TestData GradientField()
     return field;
 }
 
-/// The shots' source or receiver tables as a user makes them: 2D Paraxial ray tracing at its defaults
-/// through the velocity dataset, linked first, and the shots, linked second. The shots' places are the
-/// same for every model, so one pair of tables serves them all, as it serves a user.
+/// The source and receiver tables of `shots` as a user makes them: the ray tracing step `Tracer` at its
+/// defaults through `field`, linked first, and the shots, linked second. The shots' places are the same
+/// for every model, so one pair of tables serves them all, as it serves a user.
+template <class Tracer>
+std::array<TestData, 2> TracedTables(SurveyType survey, const TestData& field, TestData shots)
+{
+    std::array<TestData, 2> traced;
+    DeclareStations(shots, static_cast<float>(ReceiverSpacing));
+    for (const TableKind which : {TableKind::Sources, TableKind::Receivers}) {
+        TestJob job(survey);
+        SaveDataset(job.Project, "field.sgy", field);
+        SaveDataset(job.Project, "shots.sgy", shots);
+        job.NewFlow()
+            .template Then<Tracer>({{"RayTraceSources", which == TableKind::Sources},
+                                    {"RayTraceReceivers", which == TableKind::Receivers}})
+            .template Link<SbSeismicFile>({{"FileName", "field.sgy"}})
+            .template Link<SbSeismicFile>({{"FileName", "shots.sgy"}});
+        traced[which == TableKind::Sources ? 0 : 1] = RequireCompleted(job.Run(4));
+    }
+    return traced;
+}
+
+/// The 2-D shots' tables by 2D Paraxial ray tracing through the velocity dataset.
 const TestData& TracedGradientTables(TableKind kind)
 {
-    static const std::array<TestData, 2> tables = [] {
-        std::array<TestData, 2> traced;
-        TestData shots = Shots({Plane{0}});
-        DeclareStations(shots, static_cast<float>(ReceiverSpacing));
-        for (const TableKind which : {TableKind::Sources, TableKind::Receivers}) {
-            TestJob job;
-            SaveDataset(job.Project, "field.sgy", GradientField());
-            SaveDataset(job.Project, "shots.sgy", shots);
-            job.NewFlow()
-                .Then<Sb2DParaxialRayTracing>({{"RayTraceSources", which == TableKind::Sources},
-                                               {"RayTraceReceivers", which == TableKind::Receivers}})
-                .Link<SbSeismicFile>({{"FileName", "field.sgy"}})
-                .Link<SbSeismicFile>({{"FileName", "shots.sgy"}});
-            traced[which == TableKind::Sources ? 0 : 1] = RequireCompleted(job.Run(4));
-        }
-        return traced;
-    }();
+    static const std::array<TestData, 2> tables =
+        TracedTables<Sb2DParaxialRayTracing>(SurveyType::TwoD, GradientField(), Shots({Plane{0}}));
     return tables[kind == TableKind::Sources ? 0 : 1];
 }
 
@@ -624,28 +629,11 @@ TestData GradientCube()
     return cube;
 }
 
-/// The 3-D shots' source or receiver cube tables as a user makes them: 3D finite-difference ray tracing at
-/// its defaults through the velocity cube, linked first, and the shots, linked second; traced once for
-/// every model, as for the 2-D tables.
+/// The 3-D shots' tables by 3D finite-difference ray tracing through the velocity cube.
 const TestData& TracedGradientCubeTables(TableKind kind)
 {
-    static const std::array<TestData, 2> tables = [] {
-        std::array<TestData, 2> traced;
-        TestData shots = ShotsOnALine({Plane{0}});
-        DeclareStations(shots, static_cast<float>(ReceiverSpacing));
-        for (const TableKind which : {TableKind::Sources, TableKind::Receivers}) {
-            TestJob job(SurveyType::ThreeD);
-            SaveDataset(job.Project, "field.sgy", GradientCube());
-            SaveDataset(job.Project, "shots.sgy", shots);
-            job.NewFlow()
-                .Then<SbFiniteDifferencesRayTracing>({{"RayTraceSources", which == TableKind::Sources},
-                                                      {"RayTraceReceivers", which == TableKind::Receivers}})
-                .Link<SbSeismicFile>({{"FileName", "field.sgy"}})
-                .Link<SbSeismicFile>({{"FileName", "shots.sgy"}});
-            traced[which == TableKind::Sources ? 0 : 1] = RequireCompleted(job.Run(4));
-        }
-        return traced;
-    }();
+    static const std::array<TestData, 2> tables = TracedTables<SbFiniteDifferencesRayTracing>(
+        SurveyType::ThreeD, GradientCube(), ShotsOnALine({Plane{0}}));
     return tables[kind == TableKind::Sources ? 0 : 1];
 }
 

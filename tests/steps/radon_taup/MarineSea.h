@@ -262,6 +262,41 @@ struct MarineSea
         return events;
     }
 
+    /// Below this strength a peg-leg that the line leaves out is too weak to tell from what a subtraction
+    /// leaves, as the events that the tests do not measure.
+    static constexpr double LeftOutStrength = 0.01;
+
+    /// The peg-legs of orders beyond PegLegOrders, of strength LeftOutStrength or more, that would still
+    /// arrive within the record, which the line leaves out, by the times of their two outer paths on every
+    /// trace (every round trip through the water on the source's side, and every one on the receiver's),
+    /// between which the other paths lie. The step predicts them from the peg-legs that the line holds and
+    /// subtracts them from a line without them, so that nothing near them is measured.
+    std::vector<std::vector<std::pair<double, double>>> LeftOutPegLegs() const
+    {
+        std::vector<std::vector<std::pair<double, double>>> left;
+        for (int base = 0; base < static_cast<int>(Layers.size()); ++base)
+            for (int order = PegLegOrders + 1; std::abs(Layers[static_cast<std::size_t>(base)].Reflection) *
+                                                   std::pow(Floor, order) * (order + 1) >=
+                                               LeftOutStrength;
+                 ++order) {
+                std::vector<std::pair<double, double>> spans;
+                bool within = false;
+                for (int shot = 0; shot < Shots; ++shot)
+                    for (int channel = 1; channel <= Channels; ++channel) {
+                        const double source = SourceOf(shot), receiver = source - OffsetOf(channel);
+                        const double receiverSide = PegLegTime(base, 0, order, source, receiver);
+                        const double sourceSide = PegLegTime(base, order, 0, source, receiver);
+                        spans.emplace_back(std::min(receiverSide, sourceSide),
+                                           std::max(receiverSide, sourceSide));
+                        within = within || spans.back().first < Length;
+                    }
+                if (!within)
+                    break;
+                left.push_back(std::move(spans));
+            }
+        return left;
+    }
+
     /// The shots with the events that `keep` chooses, sorted by source and offset, a record a shot.
     template <class Keep>
     TestData ShotGathers(const std::vector<Event>& events, const Keep& keep) const

@@ -23,7 +23,7 @@ namespace {
 struct DemultipliedSea
 {
     explicit DemultipliedSea(const MarineSea& sea)
-        : Sea(sea), Events(sea.Events()),
+        : Sea(sea), Events(sea.Events()), LeftOut(sea.LeftOutPegLegs()),
           Shots(sea.ShotGathers(Events, [](const MarineSea::Event&) { return true; })),
           Primaries(sea.ShotGathers(Events, [](const MarineSea::Event& event) { return event.Primary; }))
     {
@@ -46,12 +46,17 @@ struct DemultipliedSea
                 samples.push_back(m);
         return samples;
     }
-    /// Whether every path of the event lies 40 ms or more from every path of every other event, and its
-    /// window within the record: of an event at the record's end the record holds a few samples of one side.
+    /// Whether every path of the event lies 40 ms or more from every path of every other event and of the
+    /// peg-legs that the line leaves out, and its window within the record: of an event at the record's end
+    /// the record holds a few samples of one side.
     bool Apart(const MarineSea::Event& event, std::size_t at) const
     {
         if (1000 * std::ranges::max(event.Times[at]) + 10 > Sea.Interval * (Sea.Samples() - 1))
             return false;
+        for (const auto& spans : LeftOut)
+            for (const double a : event.Times[at])
+                if (a > spans[at].first - 0.040 && a < spans[at].second + 0.040)
+                    return false;
         for (const MarineSea::Event& other : Events)
             if (other.Name != event.Name)
                 for (const double a : event.Times[at])
@@ -124,6 +129,7 @@ struct DemultipliedSea
 
     MarineSea Sea;
     std::vector<MarineSea::Event> Events;
+    std::vector<std::vector<std::pair<double, double>>> LeftOut;
     TestData Shots, Primaries;
     JobOutput Output;
 };
@@ -154,12 +160,9 @@ struct Measured
 {
     double Kept = 2, Stacked = 2, KeptUnder = 2, StackedUnder = 2;
     double MultipleLeft = 0, PegLegLeft = 0;
-    /// The most left of a water-bottom multiple of strength 0.03 or more, and of one weaker, as a share of
-    /// the energy of the wavelet at its strength of 1.
-    double StrongMultipleLeft = 0, WeakMultipleLeftOfTheWavelet = 0;
 };
 
-/// Below this strength a multiple is weak: what the step leaves of it is measured against the wavelet too.
+/// Below this strength a multiple is weak: the log gives what the step leaves of it against the wavelet too.
 constexpr double WeakMultiple = 0.03;
 
 Measured Measure(const DemultipliedSea& line)
@@ -187,15 +190,9 @@ Measured Measure(const DemultipliedSea& line)
         } else {
             double& most = event.Base < 0 ? measured.MultipleLeft : measured.PegLegLeft;
             most = std::max(most, *kept);
-            if (event.Base < 0 && event.Strength >= WeakMultiple)
-                measured.StrongMultipleLeft = std::max(measured.StrongMultipleLeft, *kept);
-            else if (event.Base < 0) {
-                const double ofTheWavelet = *kept * event.Strength * event.Strength;
-                std::cout << " (of strength " << event.Strength << ", " << ofTheWavelet
-                          << " of the wavelet's)";
-                measured.WeakMultipleLeftOfTheWavelet =
-                    std::max(measured.WeakMultipleLeftOfTheWavelet, ofTheWavelet);
-            }
+            if (event.Base < 0 && event.Strength < WeakMultiple)
+                std::cout << " (of strength " << event.Strength << ", "
+                          << *kept * event.Strength * event.Strength << " of the wavelet's)";
         }
         std::cout << "\n";
     }
@@ -313,23 +310,20 @@ bool Holds(const Measured& measured, const PageFigures& page)
            measured.PegLegLeft <= page.PegLegLeft;
 }
 
-/// Whether a line does worse than the page says any line does only as the page says about one line in 140
-/// does, by three faults of the step not yet mended: over a dipping floor it leaves many times the energy of
-/// a multiple weaker than 0.03 of the wavelet, events of its own (at most 0.006 of the wavelet's energy on
-/// 1,463 lines), and with one pick a record a primary apart from the multiples keeps as little as 0.34 of
-/// its energy (0.59 of its stack); over any floor a primary under a multiple may lose most of its energy
-/// (0.084 at the least). Beyond 0.01 of the wavelet's energy, below 0.3 of a primary's energy apart from the
-/// multiples (0.55 of its stack) or below 0.05 of one under a multiple (0.2 of its stack), it fails.
+/// Whether a line does worse than the page says any line does only as the page says a few lines do, by two
+/// faults of the step not yet mended: over a dipping floor with one pick a record a primary apart from the
+/// multiples that lies within a wavelet of a weaker multiple keeps as little as 0.34 of its energy (0.59 of
+/// its stack); over any floor a primary under a multiple may lose most of its energy (0.084 at the least).
+/// Below 0.3 of a primary's energy apart from the multiples (0.55 of its stack) or below 0.05 of one under a
+/// multiple (0.2 of its stack), it fails.
 bool OnlyByTheKnownFaults(const MarineSea& sea, const Measured& measured)
 {
-    if (measured.WeakMultipleLeftOfTheWavelet > 0.01 || measured.Kept < 0.3 || measured.Stacked < 0.55 ||
-        measured.KeptUnder < 0.05 || measured.StackedUnder < 0.2)
+    if (measured.Kept < 0.3 || measured.Stacked < 0.55 || measured.KeptUnder < 0.05 ||
+        measured.StackedUnder < 0.2)
         return false;
     const PageFigures worst = WorstFiguresOf(sea);
     Measured known = measured;
     known.KeptUnder = std::max(known.KeptUnder, worst.KeptUnder);
-    if (sea.DipDegrees != 0)
-        known.MultipleLeft = measured.StrongMultipleLeft;
     if (sea.DipDegrees != 0 && sea.OnePickARecord) {
         known.Kept = std::max(known.Kept, worst.Kept);
         known.Stacked = std::max(known.Stacked, worst.Stacked);
@@ -385,9 +379,10 @@ const std::vector<KeptSeed> KeptSeeds{
      "a floor dipping 2.2 degrees: 0.374 of the third multiple, 0.005 since the nearest trace is moved out to "
      "the places before it as the water's events lie over the dip"},
     {6029,
-     {0.95, 0.97, 0.5, 0.02, 0.015},
+     {0.94, 0.97, 0.5, 0.02, 0.015},
      "a floor dipping 3 degrees: 0.642 of the second multiple, 0.314 since the source's side is predicted, "
-     "0.019 since the nearest trace is moved out over the dip"},
+     "0.019 since the nearest trace is moved out over the dip; a primary keeps 0.944 of its energy since the "
+     "source's side takes the receiver's gain, 0.953 before"},
     {5026,
      {0.98, 0.99, 0.5, 0.25, 0.31},
      "a floor dipping 1.4 degrees: 2.01 of a peg-leg, 0.300 since the source's side is predicted"},
@@ -400,7 +395,7 @@ const std::vector<KeptSeed> KeptSeeds{
      "a floor dipping 2.1 degrees under 66 m: 0.254 of the first multiple, 0.185 of a peg-leg, 0.174 since "
      "the nearest trace is moved out over the dip"},
     {4263825519,
-     {0.97, 0.98, 0.95, 0.6, 0.17},
+     {0.96, 0.98, 0.95, 0.6, 0.17},
      "a floor dipping 1.6 degrees under 147 m: 0.599 of the fifth multiple, 0.162 of a peg-leg"},
     {700016, {0.98, 0.99, 0.5, 0.1, 0.08}, "a flat floor under 189 m: 0.075 of a peg-leg"},
     {700033,
@@ -414,7 +409,7 @@ const std::vector<KeptSeed> KeptSeeds{
      {0.99, 0.99, 0.16, 0.1, 0.02},
      "a flat floor under 286 m: a primary under a multiple keeps 0.169 of its energy, 0.434 of its stack"},
     {700058,
-     {0.70, 0.84, 0.5, 0.14, 0.13},
+     {0.70, 0.84, 0.5, 0.14, 0.14},
      "a floor dipping 1.4 degrees under 78 m: the first primary keeps 0.709 of its energy, 0.849 of its stack"},
     {700059,
      {0.99, 0.99, 0.28, 0.1, 0.02},
@@ -482,9 +477,9 @@ const std::vector<KeptSeed> KeptSeeds{
      "a flat floor under 94 m, one pick a record: the second primary keeps 0.853 of its energy, 0.932 of its "
      "stack"},
     {790058,
-     {0.99, 0.99, 0.77, 29.5, 0.02},
-     "a floor dipping 0.04 degrees under 92 m, one pick a record: where the fifth multiple, of strength 0.014, "
-     "lies apart, the step leaves 29.5 times its energy, an event of its own"},
+     {0.99, 0.99, 0.77, 0.1, 0.02},
+     "a floor dipping 0.04 degrees under 92 m, one pick a record: 29.5 times the energy of the fifth multiple, "
+     "of strength 0.014, where the third peg-leg that the line leaves out and the step predicts lies on it"},
     {810007,
      {0.59, 0.77, 0.69, 0.1, 0.02},
      "a floor dipping 0.07 degrees under 103 m: the second primary keeps 0.594 of its energy, 0.781 of its "
@@ -492,50 +487,59 @@ const std::vector<KeptSeed> KeptSeeds{
     {850041,
      {0.33, 0.59, 0.46, 0.1, 0.02},
      "a floor dipping 1.4 degrees under 332 m, one pick a record: the first primary, apart from the multiples, "
-     "keeps 0.337 of its energy, 0.593 of its stack"},
+     "keeps 0.337 of its energy, 0.593 of its stack; it lies within 10 ms of the first multiple, a quarter as "
+     "strong, whose window weighs most in each trace's gain, and the same line keeps 0.35 of it with a pick "
+     "a trace and 0.27 over a flat floor"},
     {860013,
-     {0.99, 0.99, 0.58, 5.71, 0.15},
-     "a floor dipping 3 degrees under 148 m: where the fourth multiple, of strength 0.022, lies apart, the "
-     "step leaves 5.70 times its energy"},
+     {0.99, 0.99, 0.58, 0.03, 0.11},
+     "a floor dipping 3 degrees under 148 m: 5.70 times the energy of the fourth multiple, of strength 0.022, "
+     "where a peg-leg that the line leaves out lies on it, 0.022 where the multiple lies apart from those too"},
     {860015,
-     {0.99, 0.99, 0.87, 8.03, 0.09},
-     "a floor dipping 1.8 degrees under 68 m: where the fifth multiple, of strength 0.013, lies apart, the "
-     "step leaves 8.02 times its energy"},
+     {0.99, 0.99, 0.87, 0.04, 0.09},
+     "a floor dipping 1.8 degrees under 68 m: 8.02 times the energy of the fifth multiple, of strength 0.013, "
+     "where a peg-leg that the line leaves out lies on it, 0.030 where the multiple lies apart from those too"},
     {860078,
-     {0.54, 0.73, 0.5, 0.1, 0.02},
+     {0.88, 0.93, 0.5, 0.1, 0.02},
      "a floor dipping 2.1 degrees under 253 m, one pick a record: the second primary, apart from the "
-     "multiples, keeps 0.542 of its energy, 0.740 of its stack"},
+     "multiples, kept 0.542 of its energy, 0.740 of its stack, 0.881 and 0.940 since the source's side takes "
+     "the receiver's gain"},
     {870055,
-     {0.99, 0.99, 0.94, 15.6, 0.02},
-     "a floor dipping 0.3 degrees under 59 m, one pick a record: where the fifth multiple, of strength 0.015, "
-     "lies apart, the step leaves 15.6 times its energy"},
+     {0.99, 0.99, 0.94, 0.06, 0.02},
+     "a floor dipping 0.3 degrees under 59 m, one pick a record: 15.6 times the energy of the fifth multiple, "
+     "of strength 0.015, where a peg-leg that the line leaves out lies on it, 0.052 where the multiple lies "
+     "apart from those too"},
     {960014,
-     {0.99, 0.99, 0.86, 38.0, 0.15},
-     "a floor dipping 0.5 degrees under 83 m: where the fifth multiple, of strength 0.011, lies apart, the "
-     "step leaves 37.9 times its energy, 0.005 of the wavelet's, an event of its own"},
+     {0.99, 0.99, 0.86, 0.06, 0.16},
+     "a floor dipping 0.5 degrees under 83 m: 37.9 times the energy of the fifth multiple, of strength 0.011, "
+     "where the first primary's third peg-leg, which the line leaves out and the step predicts from its "
+     "second, lies on it; 0.050 of the first or second where the multiples lie apart from those too"},
     {980027,
-     {0.99, 0.99, 0.76, 3.0, 0.02},
-     "a floor dipping 0.5 degrees under 116 m, one pick a record: where the fourth multiple, of strength "
-     "0.012, lies apart, the step leaves 2.99 times its energy, 0.0005 of the wavelet's"},
+     {0.99, 0.99, 0.76, 0.05, 0.02},
+     "a floor dipping 0.5 degrees under 116 m, one pick a record: 2.99 times the energy of the fourth "
+     "multiple, of strength 0.012, where a peg-leg that the line leaves out lies on it, 0.040 where the "
+     "multiples lie apart from those too"},
     {1010059,
      {0.99, 0.99, 0.11, 0.1, 0.02},
      "a flat floor under 271 m: the second primary, under a multiple, keeps 0.113 of its energy, 0.355 of its "
      "stack"},
     {980021,
-     {0.49, 0.7, 0.5, 0.1, 0.02},
-     "a floor dipping 2.5 degrees under 279 m, one pick a record: a primary apart from the multiples keeps "
-     "0.496 of its energy, 0.707 of its stack"},
+     {0.87, 0.93, 0.5, 0.1, 0.02},
+     "a floor dipping 2.5 degrees under 279 m, one pick a record: a primary apart from the multiples kept "
+     "0.496 of its energy, 0.707 of its stack, 0.880 and 0.939 since the source's side takes the receiver's "
+     "gain"},
     {990002,
-     {0.99, 0.99, 0.20, 0.1, 0.02},
-     "a floor dipping 3 degrees under 264 m, one pick a record: a primary under a multiple keeps 0.204 of its "
-     "energy, 0.461 of its stack"},
+     {0.99, 0.99, 0.72, 0.1, 0.02},
+     "a floor dipping 3 degrees under 264 m, one pick a record: the second primary, within 2 ms of the source's "
+     "side of the first one's peg-leg, kept 0.204 of its energy, 0.461 of its stack, 0.727 and 0.856 since "
+     "that side takes the receiver's gain"},
     {990003,
      {0.99, 0.99, 0.74, 0.2, 0.02},
      "a flat floor under 74 m, one pick a record: 0.197 of a multiple"},
     {990004,
-     {0.99, 0.99, 0.19, 0.1, 0.02},
-     "a floor dipping 2.4 degrees under 158 m, one pick a record: a primary under a multiple keeps 0.200 of "
-     "its energy, 0.454 of its stack"},
+     {0.99, 0.99, 0.91, 0.1, 0.02},
+     "a floor dipping 2.4 degrees under 158 m, one pick a record: a primary under a multiple kept 0.200 of "
+     "its energy, 0.454 of its stack, 0.920 and 0.959 since the source's side takes the receiver's gain and "
+     "takes no more than its prediction holds"},
     {990018, {0.95, 0.98, 0.84, 0.1, 0.08}, "a flat floor under 93 m, one pick a record: 0.071 of a peg-leg"},
     {990055,
      {0.78, 0.88, 0.5, 0.1, 0.02},
@@ -546,6 +550,32 @@ const std::vector<KeptSeed> KeptSeeds{
     {990088,
      {0.96, 0.98, 0.5, 0.11, 0.07},
      "a flat floor under 78 m, one pick a record: 0.104 of a multiple, 0.064 of a peg-leg"},
+    {32000013,
+     {0.99, 0.99, 0.45, 0.1, 0.02},
+     "a flat floor: a primary under a multiple keeps 0.454 of its energy, 0.688 of its stack"},
+    {32000022,
+     {0.99, 0.99, 0.5, 0.28, 0.15},
+     "a floor dipping 2.1 degrees, a pick a trace: 0.275 of a weak water-bottom multiple, 0.141 of a peg-leg"},
+    {32000057,
+     {0.98, 0.99, 0.84, 0.21, 0.04},
+     "a flat floor, one pick a record: 0.201 of a weak water-bottom multiple"},
+    {32000143,
+     {0.99, 0.99, 0.48, 0.1, 0.02},
+     "a floor dipping 1.3 degrees, a pick a trace: a primary under a multiple keeps 0.485 of its energy"},
+    {32000153,
+     {0.99, 0.99, 0.27, 0.27, 0.02},
+     "a floor dipping 0.11 degrees, one pick a record: a primary under a multiple keeps 0.276 of its energy, "
+     "0.523 of its stack, and 0.261 of a weak water-bottom multiple"},
+    {32000164,
+     {0.89, 0.94, 0.5, 0.1, 0.02},
+     "a flat floor, a pick a trace: a primary keeps 0.892 of its energy, 0.947 of its stack"},
+    {32000223,
+     {0.99, 0.99, 0.41, 0.1, 0.02},
+     "a floor dipping 1.4 degrees, one pick a record: a primary under a multiple keeps 0.412 of its energy"},
+    {32000233,
+     {0.65, 0.82, 0.75, 0.1, 0.02},
+     "a floor dipping 0.57 degrees, one pick a record: a primary apart from the multiples keeps 0.657 of its "
+     "energy, 0.825 of its stack"},
 };
 
 unsigned DrawnSeed()
@@ -929,8 +959,9 @@ TEST(WaveEqDemultipleLines, WhatTheAutopickersPicksLeaveOnLinesDrawnAfresh)
 {
     // Lines on which the picks lay within 4 ms of the peak on a quarter of the traces or more, and the step
     // took them: 0.55 to 0.75 of a water-bottom multiple left, the picks 1 ms after to 11 ms before the peak;
-    // and a line under 43 m of water whose far traces' picks lay 58 ms before the peak.
-    std::vector<unsigned> seeds{980025, 980079, 980098, 1000010, 3679085064};
+    // a line under 43 m of water whose far traces' picks lay 58 ms before the peak; and a line under 104 m
+    // dipping 3 degrees whose picks lay 0.9 ms after to 3.8 ms before the peak, 0.93 of a multiple left.
+    std::vector<unsigned> seeds{980025, 980079, 980098, 1000010, 3679085064, 33000022};
     const unsigned drawn = DrawnSeed();
     const char* lines = std::getenv("STEPBOARD_MARINE_LINES");
     for (int k = 0; k < (lines ? std::max(1, std::atoi(lines)) : 2); ++k)

@@ -291,6 +291,49 @@ TEST(NormalMoveout, WaveletsGiveATraceWhatTheTraceWithZerosAfterItGives)
     }
 }
 
+// The inverse at a low velocity moves the zeros after the trace far up into it, from where they bring its
+// last coefficients down to its last samples, as on the trace with zeros after it.
+TEST(NormalMoveout, TheWaveletInverseGivesTheTracesEndWhatTheTraceWithZerosAfterItGives)
+{
+    const Settings inverse{{"ConstantMoveoutVelocity", 227},
+                           {"DoNostretchNMO", true},
+                           {"ApplyInverseNMO", true},
+                           {"ApplyStretchMute", false}};
+    for (const float start : {-100.0F, 0.0F}) {
+        const PanelRecordShape shape{
+            .Traces = 17, .Samples = 250, .Interval = 8, .Gather = true, .Start = start};
+        const RecordPadding padding{.After = 31};
+        std::vector<std::vector<double>> own =
+            CutBack(RunStep<SbApplyNMO>(PanelRecord(shape), inverse), shape, {});
+        std::vector<std::vector<double>> padded =
+            CutBack(RunStep<SbApplyNMO>(PanelRecord(shape, padding), inverse), shape, padding);
+        ASSERT_EQ(own.size(), padded.size());
+        // The last second: the first depends on what the circular transform brings round before the trace.
+        for (auto* traces : {&own, &padded})
+            for (std::vector<double>& trace : *traces)
+                trace.erase(trace.begin(), trace.begin() + 125);
+        const PanelDistance distance = Distance(own, padded, shape.Interval);
+        EXPECT_LT(distance.Largest, 0.03) << "from " << start << " ms: " << distance.Where;
+    }
+}
+
+// A slow moveout brings the first samples of a late trace up before it, and the inverse takes the times
+// before it down into it: on the way back their coefficients give their part of the trace's first samples,
+// as on the trace padded in front.
+TEST(NormalMoveout, WaveletsGiveALateTraceWhatTheTracePaddedInFrontGives)
+{
+    for (const bool inverse : {false, true}) {
+        SCOPED_TRACE(inverse ? "inverse" : "forward");
+        const Settings settings{{"ConstantMoveoutVelocity", inverse ? 227 : 94.3},
+                                {"DoNostretchNMO", true},
+                                {"ApplyInverseNMO", inverse},
+                                {"ApplyStretchMute", false}};
+        ExpectAsPadded<SbApplyNMO>(
+            {.Traces = 17, .Samples = 250, .Interval = 8, .Gather = true, .Start = 1500}, {.Before = 31},
+            settings);
+    }
+}
+
 TEST_F(VelocityField, EachCmpTakesItsOwnTheLineBeforeItOrTheLastOfItsLine)
 {
     // Lines of unequal length, and traces much longer than the data's.
@@ -712,4 +755,55 @@ TEST(NormalMoveout, TheStretchMuteEndsAtTheSameTimeWithZerosInFront)
         }
     }
     EXPECT_GT(muted, 100);
+}
+
+// A trace stretched past the limit through its last samples has its mute where the same trace with zeros
+// after it has it, on the step that the moveout's own times give, after its end; and keeps what that
+// mute's ramp keeps of it.
+TEST(NormalMoveout, AStretchThroughTheTracesEndMutesAsTheTraceWithZerosAfterItDoes)
+{
+    struct Case
+    {
+        float Start, Offset, Velocity;
+        int Percent, Taper;
+    };
+    // At 8 ms: the mute 15 samples past the end and a ramp longer than the trace; the mute on the last
+    // sample, whose step to the next is stretched and the one after it not.
+    const Case cases[] = {{1500, 175, 169.026F, 7, 482}, {-100, 1275, 7000, 2, 15}, {0, 843, 1500, 10, 80}};
+    constexpr float interval = 8;
+    constexpr int samples = 125;
+    for (const Case& test : cases) {
+        const Settings settings{{"ConstantMoveoutVelocity", test.Velocity},
+                                {"PercentStretch", test.Percent},
+                                {"TaperLength", test.Taper}};
+        const auto run = [&](int count) {
+            TestData data = MakeDelayedGathers({.Samples = count, .SampleInterval = interval}, test.Start,
+                                               [&](const TraceHeaderValues&, double time) {
+                                                   const double end = test.Start + interval * samples;
+                                                   return time < end ? std::sin(time / 20) + 0.5 : 0;
+                                               });
+            data.Change([&](SeismicTrace& trace) { trace.Header.Offset = test.Offset; });
+            return RequireCompleted(RunStep<SbApplyNMO>(data, settings)).Trace(0, 0);
+        };
+        const SeismicTrace own = run(samples);
+        const SeismicTrace longer = run(samples + 600);
+        const std::string name = std::to_string(test.Start) + " ms, offset " + std::to_string(test.Offset);
+
+        // The last step between samples, counted from 0 ms, that the moveout stretches past the limit.
+        const auto moved = [&](int sample) {
+            const double time = (test.Start + interval * sample) / 1000;
+            return std::hypot(time, test.Offset / test.Velocity) * 1000 / interval;
+        };
+        int edge = samples + 599;
+        while (edge > 0 && !(moved(edge + 1) - moved(edge) < 1 - test.Percent / 100.0))
+            --edge;
+        ASSERT_GE(edge, samples - 1) << name << ": the case does not stretch through the trace's end";
+        EXPECT_EQ(longer.Header.EarlyMuteTime, edge) << name;
+        EXPECT_EQ(own.Header.EarlyMuteTime, std::min(edge, samples)) << name;
+
+        EXPECT_GT(Rms(own.Samples()), 0) << name << ": muted whole";
+        for (int sample = 0; sample < samples; ++sample)
+            ASSERT_NEAR(own.Samples()[sample], longer.Samples()[sample], 1e-5)
+                << name << ", sample " << sample;
+    }
 }
