@@ -3,6 +3,7 @@
 #include "engine/ParameterTable.h"
 #include "numerics/CheckedConversion.h"
 #include "project/KajProject.h"
+#include "steps/geometry/SurveyDescription.h"
 
 #include <algorithm>
 #include <climits>
@@ -230,10 +231,7 @@ bool SbGeometry::DescribeSurvey(int dimension)
                          "to those of a 2-D line.")
                      .arg(GetName()));
     // A job stopped while it waits for another that writes the description ends stopped.
-    if (const FileResult saved = Project()->SaveSurvey(); !saved)
-        return !IsJobEnding() &&
-               Fail(QString("%1: the survey description is not saved: %2").arg(GetName(), saved.Reason));
-    return true;
+    return SaveSurveyDescription(*this, [this] { return IsJobEnding(); });
 }
 
 void SbGeometry::RegisterOutputHeaders()
@@ -452,7 +450,6 @@ bool SbGeometry::SaveLineDirection()
     });
     if (!rotation)
         return true;
-    if (const FileResult saved = Project()->SaveSurvey(); !saved)
-        return Fail(QString("%1: the survey description is not saved: %2").arg(GetName(), saved.Reason));
-    return true;
+    // At the end of the job a description left unsaved fails it, stopped or not.
+    return SaveSurveyDescription(*this, {});
 }

@@ -3,6 +3,7 @@
 #include "engine/ParameterTable.h"
 #include "numerics/CheckedConversion.h"
 #include "project/KajProject.h"
+#include "steps/geometry/SurveyDescription.h"
 
 #include <cmath>
 
@@ -136,10 +137,7 @@ bool SbSimpleMarineGeom::InitializeJob(SeismicRecord*, SeismicRecord*)
         return true;
     Project()->ChangeSurvey([&](SurveyRecord& survey) { survey.MidpointDimension = output.CmpInterval; });
     // A job stopped while it waits for another that writes the description ends stopped.
-    if (const FileResult saved = Project()->SaveSurvey(); !saved)
-        return !IsJobEnding() &&
-               Fail(QString("%1: the survey description is not saved: %2").arg(GetName(), saved.Reason));
-    return true;
+    return SaveSurveyDescription(*this, [this] { return IsJobEnding(); });
 }
 
 void SbSimpleMarineGeom::RegisterOutputHeaders()
@@ -290,6 +288,6 @@ void SbSimpleMarineGeom::FinalizeJob()
         survey.InlineSine = rotation ? rotation->first : 0;
         survey.InlineCosine = rotation ? rotation->second : 1;
     });
-    if (const FileResult saved = Project()->SaveSurvey(); !saved)
-        Fail(QString("%1: the survey description is not saved: %2").arg(GetName(), saved.Reason));
+    // At the end of the job a description left unsaved fails it, stopped or not.
+    SaveSurveyDescription(*this, {});
 }

@@ -5,6 +5,7 @@
 #include "numerics/CheckedConversion.h"
 #include "project/KajProject.h"
 #include "steps/auxiliary/SbUkooaP190.h"
+#include "steps/geometry/SurveyDescription.h"
 #include "steps/kit/LinkedCard.h"
 #include "voklib/geometry/UkooaP190Card.h"
 
@@ -140,10 +141,7 @@ bool SbUkooaGeometry::InitializeJob(SeismicRecord*, SeismicRecord*)
         return true;
     Project()->ChangeSurvey([this](SurveyRecord& survey) { survey.MidpointDimension = m_cmpInterval; });
     // A job stopped while it waits for another that writes the description ends stopped.
-    if (const FileResult saved = Project()->SaveSurvey(); !saved)
-        return !IsJobEnding() &&
-               Fail(QString("%1: the survey description is not saved: %2").arg(GetName(), saved.Reason));
-    return true;
+    return SaveSurveyDescription(*this, [this] { return IsJobEnding(); });
 }
 
 void SbUkooaGeometry::RegisterOutputHeaders()
@@ -342,6 +340,6 @@ void SbUkooaGeometry::FinalizeJob()
         survey.SignedOffsetBins = true;
         survey.OffsetBinBoundaryAtZero = true;
     });
-    if (const FileResult saved = Project()->SaveSurvey(); !saved)
-        Fail(QString("%1: the survey description is not saved: %2").arg(GetName(), saved.Reason));
+    // At the end of the job a description left unsaved fails it, stopped or not.
+    SaveSurveyDescription(*this, {});
 }

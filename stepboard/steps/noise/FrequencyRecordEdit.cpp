@@ -2,6 +2,7 @@
 
 #include "engine/ParameterTable.h"
 #include "project/KajProject.h"
+#include "steps/kit/ReportWindow.h"
 
 #include <cmath>
 
@@ -167,10 +168,8 @@ void FrequencyRecordEdit::FinalizeJob()
 {
     if (IsCopy())
         return;
-    if (DisplayReportWindow) {
-        EmitClearDisplayReport();
-        EmitCloseDisplayReport();
-    }
+    if (DisplayReportWindow)
+        CloseReportWindow(*this);
     if (WritesProducts())
         WriteReport(*this, GetFileName(), AppendToReport, ReportHeader() + m_journal->Text());
 }

@@ -1,6 +1,7 @@
 #include "steps/noise/SbSignal2NoiseRecord.h"
 
 #include "project/KajProject.h"
+#include "steps/kit/ReportWindow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -390,10 +391,8 @@ void SbSignal2NoiseRecord::FinalizeJob()
             .arg(m_journal->Processed.load())
             .arg(m_journal->Killed.load()),
         Red);
-    if (DisplayReportWindow) {
-        EmitClearDisplayReport();
-        EmitCloseDisplayReport();
-    }
+    if (DisplayReportWindow)
+        CloseReportWindow(*this);
     if (!WritesProducts())
         return;
 

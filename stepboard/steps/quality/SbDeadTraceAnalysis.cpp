@@ -1,6 +1,7 @@
 #include "steps/quality/SbDeadTraceAnalysis.h"
 
 #include "engine/ParameterTable.h"
+#include "steps/kit/ReportWindow.h"
 
 const StepInfo SbDeadTraceAnalysis::Info{
     .Code = 1216,
@@ -182,6 +183,5 @@ void SbDeadTraceAnalysis::FinalizeJob()
 {
     if (IsCopy() || !DisplayReportWindow)
         return;
-    EmitClearDisplayReport();
-    EmitCloseDisplayReport();
+    CloseReportWindow(*this);
 }

@@ -3,6 +3,7 @@
 #include "engine/ParameterTable.h"
 #include "numerics/Reductions.h"
 #include "project/KajProject.h"
+#include "steps/kit/ReportWindow.h"
 #include "steps/kit/RequiredLink.h"
 #include "steps/kit/TraceAxis.h"
 #include "steps/kit/Units.h"
@@ -169,10 +170,8 @@ void SbSourceEnergyEstimation::FinalizeJob()
 {
     if (IsCopy())
         return;
-    if (DisplayReportWindow) {
-        EmitClearDisplayReport();
-        EmitCloseDisplayReport();
-    }
+    if (DisplayReportWindow)
+        CloseReportWindow(*this);
     if (WritesProducts())
         Reports::WriteReport(*this, GetFileName(), false, ReportTitles + m_journal->Text());
 }

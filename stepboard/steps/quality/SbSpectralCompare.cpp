@@ -7,6 +7,7 @@
 #include "numerics/Reductions.h"
 #include "project/KajProject.h"
 #include "steps/kit/DatasetAgreement.h"
+#include "steps/kit/ReportWindow.h"
 #include "steps/kit/Reports.h"
 #include "steps/kit/RequiredLink.h"
 #include "steps/kit/TraceAxis.h"
@@ -647,10 +648,8 @@ void SbSpectralCompare::FinalizeJob()
 {
     if (IsCopy())
         return;
-    if (DisplayReportWindow) {
-        EmitClearDisplayReport();
-        EmitCloseDisplayReport();
-    }
+    if (DisplayReportWindow)
+        CloseReportWindow(*this);
     if (OutputReport && WritesProducts())
         CloseLog();
 }

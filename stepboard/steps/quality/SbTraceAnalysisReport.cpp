@@ -2,6 +2,7 @@
 
 #include "engine/ParameterTable.h"
 #include "project/KajProject.h"
+#include "steps/kit/ReportWindow.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -260,10 +261,8 @@ void SbTraceAnalysisReport::FinalizeJob()
 {
     if (IsCopy())
         return;
-    if (DisplayReportWindow) {
-        EmitClearDisplayReport();
-        EmitCloseDisplayReport();
-    }
+    if (DisplayReportWindow)
+        CloseReportWindow(*this);
     if (!WritesProducts())
         return;
     const QString totals =

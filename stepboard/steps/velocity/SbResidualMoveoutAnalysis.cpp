@@ -3,6 +3,7 @@
 #include "base/FileWriting.h"
 #include "numerics/IndexSort.h"
 #include "project/KajProject.h"
+#include "steps/kit/ReportWindow.h"
 #include "steps/kit/Reports.h"
 #include "steps/kit/TraceAxis.h"
 #include "steps/velocity/ResidualMoveoutOrder.h"
@@ -397,10 +398,8 @@ bool SbResidualMoveoutAnalysis::WriteReport()
     contents += report.Text.toUtf8();
     for (const QString& line : report.ConsoleLines)
         Console()->Message(line, Blue);
-    if (DisplayReportWindow) {
-        EmitClearDisplayReport();
-        EmitCloseDisplayReport();
-    }
+    if (DisplayReportWindow)
+        CloseReportWindow(*this);
     if (const FileResult written = ReplaceFile(GetFileName(), contents); !written) {
         Console()->Message("\tCheck report file name and path for errors. ", Red);
         return Fail(QString("%1: the report %2 cannot be written: %3")
