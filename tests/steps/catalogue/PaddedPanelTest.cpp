@@ -2804,12 +2804,20 @@ const KeptSeed KeptSeeds[] = {
     {101, 977165831596, 2},  {101, 610687732156, 1},  {1205, 385217452510, 2}, {1205, 237408098370, 1},
     {1205, 526366391304, 2}, {1604, 385217452909, 1}, {1604, 6199918784, 1},   {1607, 455995312549, 1},
     {1607, 576993329790, 2}, {2002, 900040702116, 2}, {2305, 251545545342, 1}, {604, 410681926209, 2},
-    {604, 629064295434, 1},  {1816, 438180041505, 2}, {1602, 170017602956, 1},
+    {604, 629064295434, 1},  {1816, 438180041505, 2}, {1602, 170017602956, 1}, {509, 848104542601, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
 /// where their method makes the padded record no reference, which their pages say.
 const std::vector<FoundOff> DrawnKeptByTheirPages{
+    {509,
+     1,
+     "a VarianceLimit below 1, which sets most windows to zero whole and keeps only those whose magnitudes "
+     "nearly agree, so that a record from -100 ms, padded or not, can come out as nothing where the same "
+     "samples from 0 ms keep a window: up to 1 off, the whole of its twin's peak",
+     "Which windows keep their samples then depends on the samples that they hold",
+     nullptr,
+     {"VarianceLimit"}},
     {616,
      10,
      "a FilterOrder of as many live traces as the record holds or more, where the record passes unfiltered "
