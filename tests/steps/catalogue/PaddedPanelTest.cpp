@@ -1789,13 +1789,15 @@ const std::vector<FoundOff> KeptByTheirPages{
      0.22,
      "without SpecifyWidth up to 0.22 off, most within 23 traces of a side, whose prediction takes copies of "
      "the first or last trace; SpecifyWidth on, up to 1.67 off (1.66 the worst of 60 runs of draws): its "
-     "spatial windows are counted from the first live trace, which zero traces added by hand move",
+     "spatial windows are counted from the first live trace, which zero traces added by hand move; with "
+     "SpecifyLength at a WindowLength that leaves time windows of a sample or two, up to 0.27 off (0.261 "
+     "found, at 2 ms on 8 ms samples, where 44 runs of draws without it found 0.18 at the most)",
      "the spatial windows are counted in live traces from the record's first live trace",
      nullptr,
      {},
      Along::Whole,
      {},
-     {{"SpecifyWidth", 1.67}}},
+     {{"SpecifyWidth", 1.67}, {"WindowLength", 0.27}}},
     {639,
      0.14,
      "on cubes of other shapes, up to 0.14 off at its row's setting; with the patch test's rows drawn, up to "
@@ -2805,6 +2807,7 @@ const KeptSeed KeptSeeds[] = {
     {1205, 526366391304, 2}, {1604, 385217452909, 1}, {1604, 6199918784, 1},   {1607, 455995312549, 1},
     {1607, 576993329790, 2}, {2002, 900040702116, 2}, {2305, 251545545342, 1}, {604, 410681926209, 2},
     {604, 629064295434, 1},  {1816, 438180041505, 2}, {1602, 170017602956, 1}, {509, 848104542601, 2},
+    {637, 876198627029, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
