@@ -63,6 +63,7 @@
 #include "steps/spectral/LagDistributions.h"
 #include "steps/spectral/SbFrequencySlice.h"
 #include "steps/spectral/SbShortTimeFourier.h"
+#include "steps/spectral/SbStockwell.h"
 #include "steps/spectral/SbWaveletRecomposition.h"
 #include "steps/stack/SbApplyTailMute.h"
 #include "steps/statics/SbFirstArrivals.h"
@@ -1196,8 +1197,10 @@ const PageFigure Figures[] = {
      "KirchhoffPreStackDepth.AReflectorComesOutZeroPhaseAtItsDepth"},
     {SbKirchhoffPreStackDepth::Info, "MigrationSteps.html",
      "where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, shots every 50 m "
-     "into split spreads of receivers every 25 m out to 750 m, their images sorted by CMP and stacked by CMP "
-     "Stack, image a 25 Hz plane of 45 degrees through a level reflector's depth of 500 m 0.75 as high at 300 m "
+     "into split spreads of receivers every 25 m out to 750 m, their tables made by 2D Paraxial ray tracing at "
+     "its defaults from a velocity dataset of a trace every 12.5 m and depths every 10 m, their images sorted "
+     "by CMP and stacked by CMP Stack, image a 25 Hz plane of 45 degrees through a level reflector's depth of "
+     "500 m 0.75 as high at 300 m "
      "as the level reflector, and 1.13 as high at 600 m; one of 30 degrees, from 385 to 560 m, 0.93 to 1.01 as "
      "high.",
      "PreStackDipsInVz.PlanesComeOutAtTheLevelsThatTheirPagesGive"},
@@ -1207,10 +1210,11 @@ const PageFigure Figures[] = {
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {Sb3DKirchhoffPreStackDepth::Info, "MigrationSteps.html",
      "where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, shots every 50 m "
-     "along a line into split spreads of receivers every 25 m out to 750 m, their images sorted by CMP and "
-     "stacked by CMP Stack, image a 25 Hz plane of 45 degrees, dipping along the line through a level "
-     "reflector's depth of 500 m, 0.83 as high at 300 m as the level reflector, and 1.31 as high at 600 m; one "
-     "of 30 degrees, from 385 to 560 m, 1.04 to 1.10 as high.",
+     "along a line into split spreads of receivers every 25 m out to 750 m, their tables made by 3D "
+     "finite-difference ray tracing at its defaults from a velocity cube sampled every 12.5 m along, across "
+     "and down, their images sorted by CMP and stacked by CMP Stack, image a 25 Hz plane of 45 degrees, "
+     "dipping along the line through a level reflector's depth of 500 m, 0.82 as high at 300 m as the level "
+     "reflector, and 1.30 as high at 600 m; one of 30 degrees, from 385 to 560 m, 0.99 to 1.06 as high.",
      "PreStackDipsInVz.PlanesComeOutAtTheLevelsThatTheirPagesGive"},
     {SbConstantVelocityPrestackMig::Info, "MigrationSteps.html",
      "in the panel of 2000 m/s, under a shot in the middle of a line of 97 receivers every 25 m, a 25 Hz "
@@ -1367,6 +1371,22 @@ const PageFigure Figures[] = {
      "with every taper, the rectangle (WindowType 5) among them, and within 0.006 at 1 ms, for wavelets of "
      "20 and 30 Hz and with the events 10 % later.",
      "DecompositionPages.GiveHowFarTheOutputLiesFromThePaddedTrace"},
+    {SbStockwell::Info, "stockwelltransform.html",
+     "A window that the trace's ends cut to a few samples gives the same voices: on that trace with Ricker "
+     "wavelets at 4, 40 and 1990 ms, from a ProcessingStartTime of -1000 ms to a ProcessingEndTime of 4 to 60 "
+     "ms, or from 1960 or 1993 ms to 3000 ms, at K values of 1 to 3.5, the output lies within 0.00001 of the "
+     "largest value of the padded trace's output from that of the same trace padded with 500 zero samples in "
+     "front; a small K widens the Gaussian in frequency over 0 Hz, where the analytic spectrum ends, and at a "
+     "K of 0.06 they lie up to 0.02 apart.",
+     "Stockwell.AWindowThatTheTracesEndsCutShortGivesTheVoicesOfTheTracePaddedByHand"},
+    {SbCohensClass::Info, "c-classtransform.html",
+     "on records of reflectivity through a wavelet, with noise, at 2 and 8 ms, a window cut to a few samples "
+     "lies up to 0.8 of the padded trace's output peak from it. A KernelWidth below the spacing of such a "
+     "window's rows, or of the padded window's, gives the mean along time over a transform's length, the one "
+     "over the record's window, the other over the padded window or the kernel's reach along it, and the two "
+     "lie apart in the ratio of those lengths, which the window's start and end set: over 300 runs of draws, "
+     "up to 8.9 times that peak off.",
+     DrawnTest},
     {SbShortTimeFourier::Info, "shorttermfouriertransform.html",
      "A processing window that the trace's ends cut to a few tens of samples, or a taper long beside the "
      "window, gives frequencies farther apart, between which the interpolation lies up to 0.15 of that largest "

@@ -20,7 +20,7 @@ TableKeys KeysOf(const TraceHeaderValues& header, const std::array<TraceHeaderKe
 bool LinkedTables::CheckLayout(SbProcessingStep& step, const SegyData& data, const TableLayout& layout,
                                const QString& label) const
 {
-    const QString named = QString("%1, linked to its \"%2\" port").arg(Printable(data.DataFileName()), label);
+    const QString named = NamedOnPort(data.DataFileName(), label);
     if (TableKindOf(data) != layout.Kind)
         return step.Fail(QString("%1 (%2)").arg(layout.KindError, named));
     if (data.SortKeys.Keys() != layout.Sort || data.SortKeys.Flag != RecordFlag::OnSecondary)

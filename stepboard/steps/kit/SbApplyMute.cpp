@@ -69,7 +69,12 @@ int SbApplyMute::SampleAtVelocity(const SeismicTrace& trace) const
 
 int SbApplyMute::SampleAtTime(const SeismicTrace& trace, float milliseconds)
 {
-    return std::clamp(TraceAxis::Of(trace).SampleAtOrBefore(milliseconds), -1, trace.SampleCount());
+    return HeldToTrace(trace, TraceAxis::Of(trace).SampleAtOrBefore(milliseconds));
+}
+
+int SbApplyMute::HeldToTrace(const SeismicTrace& trace, std::int64_t sample)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(sample, -1, trace.SampleCount()));
 }
 
 void SbApplyMute::WarnOfTimesOutsideTheTraces(const KajCardData& card, const QString& what)

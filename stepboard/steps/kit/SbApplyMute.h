@@ -7,6 +7,8 @@
 #include "steps/kit/MuteGate.h"
 #include "steps/kit/PortWarnings.h"
 
+#include <cstdint>
+
 class SbApplyMute : public SbProcessingStep
 {
 public:
@@ -54,6 +56,8 @@ protected:
     /// gives (a mute there reaches no sample), and the trace's sample count, which a time beyond the last
     /// sample gives (a mute there reaches every sample).
     static int SampleAtTime(const SeismicTrace& trace, float milliseconds);
+    /// `sample` held to -1 and the trace's sample count, as SampleAtTime holds its sample.
+    static int HeldToTrace(const SeismicTrace& trace, std::int64_t sample);
     /// Warns, once for each card, of its rows whose times lie beyond the last sample of the input's traces
     /// (which a mute there mutes whole) or before the first (where it mutes nothing), naming the card's file
     /// and the first such line. `what` names the rows' times ("mute time").

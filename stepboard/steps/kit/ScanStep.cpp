@@ -128,9 +128,19 @@ TraceAxis ScanStep::MeasuredAxis() const
     return axis;
 }
 
+void ScanStep::PlacePanel(int number, const TraceHeaderValues& lead)
+{
+    const float distance =
+        (lead.Cmp - InputData().MinHeaderValue(TraceHeaderKey::Cmp)) * InputData().GroupInterval;
+    for (SeismicTrace& trace : Output()) {
+        trace.Header.GatherIndex = number;
+        trace.Header.Offset = distance;
+    }
+}
+
 // Each trial is measured on its own, so the trials are shared among the job's threads in pieces of a
 // thousand moved traces or so, each with its own tables and scratch; the panel is the same at any count. A
-// gather of a few dozen traces goes in one piece or a few, as before.
+// gather of a few dozen traces goes in one piece or a few.
 bool ScanStep::ScanGather(const TimeTables& timeTables)
 {
     constexpr int MovedTracesAPiece = 1024;

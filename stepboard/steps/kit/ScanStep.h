@@ -84,6 +84,9 @@ protected:
     /// interval; a gather of mixed ones fails the job. The trials are shared among the job's threads; false
     /// also where a stop gives the gather up.
     [[nodiscard]] bool ScanGather(const TimeTables& timeTables);
+    /// Numbers every trace of the panel as gather `number`, in GatherIndex, and places it, in Offset, at the
+    /// distance of the `lead` trace's CMP from the dataset's first.
+    void PlacePanel(int number, const TraceHeaderValues& lead);
 
 private:
     bool ChooseMeasure();

@@ -216,3 +216,11 @@ float CutWindow(const SeismicTrace& trace, float startTime, std::span<double> wi
 {
     return Cut(trace, startTime, window);
 }
+
+TimeWindow MovedOutWindow(const SeismicTrace& trace, float startTime, bool moveout, float velocity,
+                          int samples, int samplesPerTrace)
+{
+    const float delay = moveout ? LinearMoveoutTime(trace.Header.Offset, velocity) : 0;
+    return TimeWindow::CutToTrace(TraceAxis::Of(trace).SampleAtOrBefore(startTime + delay), samples,
+                                  samplesPerTrace);
+}

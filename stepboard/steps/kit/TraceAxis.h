@@ -112,6 +112,12 @@ void GetWindowSamples(const SeismicTrace& trace, int first, std::span<double> wi
 /// that sample's time: what the trace cut down to the window writes as its start time.
 float CutWindow(const SeismicTrace& trace, float startTime, std::span<float> window);
 float CutWindow(const SeismicTrace& trace, float startTime, std::span<double> window);
+/// The `samples` samples of `trace` from the one at or before `startTime` on its own axis, that start moved
+/// by the linear moveout of the trace's offset at `velocity` where `moveout` is set, cut to the first
+/// `samplesPerTrace` samples. A window from before the first sample keeps the part that the trace holds, as
+/// the trace with zeros in front holds it.
+TimeWindow MovedOutWindow(const SeismicTrace& trace, float startTime, bool moveout, float velocity,
+                          int samples, int samplesPerTrace);
 
 /// Why the traces of `record` cannot be combined sample by sample: its live traces start at different
 /// times, or lie at different sample intervals, which the text names with the record; empty when they

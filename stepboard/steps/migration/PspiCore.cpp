@@ -95,6 +95,30 @@ void PhaseShiftOperator(const Wavenumbers& grid, float k, float dz, float dampin
     }
 }
 
+void Multiply(const std::complex<float>* a, const std::complex<float>* b, std::complex<float>* out,
+              std::size_t count)
+{
+    // Where no part of a factor exceeds 1e18, no product or sum of the plain product overflows, and it is
+    // what the operator gives; otherwise the operator itself, which recovers infinities, takes them.
+    constexpr float Modest = 1e18F;
+    const float* const x = reinterpret_cast<const float*>(a);
+    const float* const y = reinterpret_cast<const float*>(b);
+    const std::size_t parts = 2 * count;
+    int modest = 1;
+    for (std::size_t i = 0; i < parts; ++i)
+        modest &= static_cast<int>(std::abs(x[i]) <= Modest) & static_cast<int>(std::abs(y[i]) <= Modest);
+    if (modest == 0) {
+        std::transform(a, a + count, b, out, std::multiplies<>());
+        return;
+    }
+    float* const z = reinterpret_cast<float*>(out);
+    for (std::size_t i = 0; i < count; ++i) {
+        const float xr = x[2 * i], xi = x[2 * i + 1], yr = y[2 * i], yi = y[2 * i + 1];
+        z[2 * i] = xr * yr - xi * yi;
+        z[2 * i + 1] = xr * yi + xi * yr;
+    }
+}
+
 void InterpolateRows(std::span<const Plane> references, std::span<const float> velocities,
                      const KAJmat<float>& local, Plane& out, int first, int end)
 {
@@ -105,24 +129,35 @@ void InterpolateRows(std::span<const Plane> references, std::span<const float> v
         for (int b = 0; b < count; ++b)
             if (a != b)
                 denominators[static_cast<std::size_t>(a)] *= velocities[a] - velocities[b];
-    std::vector<const std::complex<float>*> rows(static_cast<std::size_t>(count));
+    const auto columns = static_cast<std::size_t>(out.cols);
+    std::vector<float> weights(columns);
     for (int r = first; r < end; ++r) {
-        for (int a = 0; a < count; ++a)
-            rows[static_cast<std::size_t>(a)] = references[a][r];
-        const float* const velocity = constant ? nullptr : local[r];
-        std::complex<float>* const row = out[r];
-        for (int c = 0; c < out.cols; ++c) {
-            const float v = constant ? local[0][0] : velocity[c];
-            std::complex<float> sum;
-            for (int a = 0; a < count; ++a) {
+        float* const row = reinterpret_cast<float*>(out[r]);
+        std::fill_n(row, 2 * columns, 0.0F);
+        // Each reference in turn adds its weighted wavefield to every element of the row: the sums of each
+        // element in the order of the references.
+        for (int a = 0; a < count; ++a) {
+            const float denominator = denominators[static_cast<std::size_t>(a)];
+            const auto weightAt = [&](float v) {
                 float weight = 1;
                 for (int b = 0; b < count; ++b)
                     if (a != b)
                         weight *= v - velocities[b];
-                sum += rows[static_cast<std::size_t>(a)][c] *
-                       (weight / denominators[static_cast<std::size_t>(a)]);
+                return weight / denominator;
+            };
+            // One reference weighs the same everywhere, whatever the velocity.
+            if (constant || count == 1) {
+                std::fill(weights.begin(), weights.end(), weightAt(local[0][0]));
+            } else {
+                const float* const velocity = local[r];
+                for (std::size_t c = 0; c < columns; ++c)
+                    weights[c] = weightAt(velocity[c]);
             }
-            row[c] = sum;
+            const float* const reference = reinterpret_cast<const float*>(references[a][r]);
+            for (std::size_t c = 0; c < columns; ++c) {
+                row[2 * c] += reference[2 * c] * weights[c];
+                row[2 * c + 1] += reference[2 * c + 1] * weights[c];
+            }
         }
     }
 }
@@ -170,8 +205,7 @@ void ScaleColumns(Plane& plane, float scale, int first, int end)
 void MultiplyColumns(const Plane& spectrum, const Plane& op, Plane& out, int first, int end)
 {
     for (int r = 0; r < spectrum.rows; ++r)
-        std::transform(spectrum[r] + first, spectrum[r] + end, op[r] + first, out[r] + first,
-                       std::multiplies<>());
+        Multiply(spectrum[r] + first, op[r] + first, out[r] + first, static_cast<std::size_t>(end - first));
 }
 
 } // namespace
@@ -179,25 +213,38 @@ void MultiplyColumns(const Plane& spectrum, const Plane& op, Plane& out, int fir
 std::vector<Plane> ExtrapolateReferences(const Share& share, const Plane& wavefield,
                                          std::span<const Plane> operators, int dimension)
 {
+    Plane spectrum;
+    std::vector<Plane> extrapolated;
+    ExtrapolateReferences(share, wavefield, operators, dimension, spectrum, extrapolated);
+    return extrapolated;
+}
+
+void ExtrapolateReferences(const Share& share, const Plane& wavefield, std::span<const Plane> operators,
+                           int dimension, Plane& spectrum, std::vector<Plane>& extrapolated)
+{
     const int rows = wavefield.rows, columns = wavefield.cols;
     const auto padded = [](int length) { return length == numerics::pfa_valid_length_even(length); };
     const bool alongRows = dimension != kaj::DownColumns, downColumns = dimension != kaj::AlongRows;
-    std::vector<Plane> extrapolated;
     // What the transform itself reports and refuses, it does on one thread.
     if (wavefield.empty() || (alongRows && !padded(columns)) || (downColumns && !padded(rows))) {
-        Plane spectrum = wavefield;
+        spectrum = wavefield;
         kaj::fft2(spectrum, -1, dimension);
+        extrapolated.clear();
         for (const Plane& op : operators) {
             Plane& reference = extrapolated.emplace_back(spectrum);
             std::transform(reference.begin(), reference.end(), op.begin(), reference.begin(),
                            std::multiplies<>());
             kaj::fft2(reference, 1, dimension);
         }
-        return extrapolated;
+        return;
     }
 
-    Plane spectrum = wavefield;
-    extrapolated.assign(operators.size(), Plane(rows, columns));
+    // Every element of each extrapolated plane is written below, so a plane kept from the last step needs no
+    // clearing.
+    spectrum = wavefield;
+    extrapolated.resize(operators.size());
+    for (Plane& reference : extrapolated)
+        reference.resize(rows, columns);
     const int points = dimension == kaj::BothDimensions ? rows * columns : alongRows ? columns : rows;
     const float scale = 1 / static_cast<float>(points);
     if (!downColumns) {
@@ -211,7 +258,7 @@ std::vector<Plane> ExtrapolateReferences(const Share& share, const Plane& wavefi
                 ScaleRows(extrapolated[i], scale, first, end);
             }
         });
-        return extrapolated;
+        return;
     }
     // kaj::fft2 transforms along the rows first, then down the columns, in both directions.
     if (alongRows)
@@ -238,7 +285,6 @@ std::vector<Plane> ExtrapolateReferences(const Share& share, const Plane& wavefi
             }
         });
     }
-    return extrapolated;
 }
 
 Plane ExtrapolateStep(const Share& share, const Plane& wavefield, std::span<const Plane> operators,

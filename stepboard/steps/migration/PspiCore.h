@@ -54,6 +54,11 @@ struct Wavenumbers
 /// wavenumber stays 0.
 void PhaseShiftOperator(const Wavenumbers& grid, float k, float dz, float damping, Plane& op);
 
+/// out[i] = a[i] · b[i] for `count` elements, the same values as std::complex's product, in loops that the
+/// compiler vectorises; `out` may be `a`.
+void Multiply(const std::complex<float>* a, const std::complex<float>* b, std::complex<float>* out,
+              std::size_t count);
+
 /// Lagrange interpolation of the reference wavefields at the local velocity, which is one value for the
 /// whole plane or one for each element. The rows are shared among the threads of `share`.
 void InterpolateWavefields(const Share& share, std::span<const Plane> references,
@@ -68,6 +73,11 @@ void InterpolateRows(std::span<const Plane> references, std::span<const float> v
 /// rows and columns are shared among the threads of `share`, in a few passes.
 std::vector<Plane> ExtrapolateReferences(const Share& share, const Plane& wavefield,
                                          std::span<const Plane> operators, int dimension);
+
+/// ExtrapolateReferences into planes that the caller keeps from step to step: `spectrum` takes the
+/// transformed wavefield and `extrapolated` the wavefield of each operator, each reshaped where it must be.
+void ExtrapolateReferences(const Share& share, const Plane& wavefield, std::span<const Plane> operators,
+                           int dimension, Plane& spectrum, std::vector<Plane>& extrapolated);
 
 /// Carries `wavefield` down through one step of `levels` output samples: each reference's operator over
 /// the whole step, the interpolation at the local velocity, and then for every level the lateral phase

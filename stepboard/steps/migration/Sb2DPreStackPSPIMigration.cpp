@@ -10,6 +10,7 @@
 #include "voklib/kernels/trigrid.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -93,6 +94,9 @@ namespace {
 
 /// CMPs tapered at each end of the line: a tenth of its CMPs, at most this many.
 constexpr int EdgeTaper = 100;
+
+/// Midpoint rows whose images are summed together.
+constexpr int SummedRows = 4;
 constexpr int EdgeTaperShare = 10;
 
 /// Gathering a reflection's offsets at zero half-offset along the line sums them as a Kirchhoff summation
@@ -354,16 +358,16 @@ pspi::Plane Sb2DPreStackPSPIMigration::ExtrapolateStep(const pspi::Plane& wavefi
                                                        float omega,
                                                        std::span<std::vector<float>> images) const
 {
-    Operators operators;
-    return Extrapolate(wavefield, velocities, levels, omega, images, operators);
+    SliceWork work;
+    Extrapolate(wavefield, velocities, levels, omega, images, work);
+    return std::move(work.Bottom);
 }
 
 // The midpoint rows and the half-offset columns are shared among the job's threads; what each computes
 // is its own rows' or columns' alone.
-pspi::Plane Sb2DPreStackPSPIMigration::Extrapolate(const pspi::Plane& wavefield,
-                                                   std::span<const float> velocities, int levels, float omega,
-                                                   std::span<std::vector<float>> images,
-                                                   Operators& operators) const
+void Sb2DPreStackPSPIMigration::Extrapolate(const pspi::Plane& wavefield, std::span<const float> velocities,
+                                            int levels, float omega, std::span<std::vector<float>> images,
+                                            SliceWork& work) const
 {
     const Geometry& g = m_geometry;
     const int nm = g.Midpoints, nh = g.HalfOffsets;
@@ -379,14 +383,14 @@ pspi::Plane Sb2DPreStackPSPIMigration::Extrapolate(const pspi::Plane& wavefield,
         const float dz = g.Depth ? thickness : static_cast<float>(double{thickness} * 0.001 * v / 2);
         keys.emplace_back(omega / v, dz);
     }
-    if (keys != operators.Keys) {
-        operators.Planes.resize(keys.size());
+    if (keys != work.Keys) {
+        work.Operators.resize(keys.size());
         for (std::size_t i = 0; i < keys.size(); ++i)
-            BuildExtrapolationOperator(keys[i].first, keys[i].second, operators.Planes[i]);
-        operators.Keys = keys;
+            BuildExtrapolationOperator(keys[i].first, keys[i].second, work.Operators[i]);
+        work.Keys = keys;
     }
-    const std::vector<pspi::Plane> extrapolated =
-        pspi::ExtrapolateReferences(share, wavefield, operators.Planes, axes);
+    pspi::ExtrapolateReferences(share, wavefield, work.Operators, axes, work.Spectrum, work.References);
+    const std::vector<pspi::Plane>& extrapolated = work.References;
 
     // The line's velocities run across the padding from the last CMP's back towards the first's.
     std::vector<float> extended(velocities.begin(), velocities.end());
@@ -395,7 +399,8 @@ pspi::Plane Sb2DPreStackPSPIMigration::Extrapolate(const pspi::Plane& wavefield,
         extended.push_back(velocities.back() + static_cast<float>(k) *
                                                    (velocities.front() - velocities.back()) /
                                                    static_cast<float>(pad));
-    KAJmat<float> local(nm, nh);
+    KAJmat<float>& local = work.Local;
+    local.resize(nm, nh);
     for (int j = 0; j < nm; ++j)
         std::fill_n(local[j], nh, extended[static_cast<std::size_t>(j)]);
 
@@ -410,7 +415,9 @@ pspi::Plane Sb2DPreStackPSPIMigration::Extrapolate(const pspi::Plane& wavefield,
         return 1 / v;
     };
     // The vertical phase of one output sample in midpoint row j.
-    pspi::Plane factor(nm, nh);
+    // Each row of the factor, of the local velocities and of the bottom is written whole in every step.
+    pspi::Plane& factor = work.Factor;
+    factor.resize(nm, nh);
     const auto factorRow = [&](int j) {
         if (!g.Depth) {
             std::fill_n(factor[j], nh, std::polar(1.0F, omega * g.OutputStep / 1000));
@@ -428,41 +435,66 @@ pspi::Plane Sb2DPreStackPSPIMigration::Extrapolate(const pspi::Plane& wavefield,
         }
     };
 
-    pspi::Plane bottom(nm, nh);
-    pspi::Plane top = wavefield;
-    const int column = 0;
+    pspi::Plane& bottom = work.Bottom;
+    bottom.resize(nm, nh);
+    pspi::Plane& top = work.Top;
+    top.resize(nm, nh);
     for (int level = 1; level <= levels; ++level)
         images[static_cast<std::size_t>(level - 1)].assign(static_cast<std::size_t>(g.Cmps), 0);
-    // Each midpoint row is interpolated and carried through the levels on its own.
+    // Each midpoint row is interpolated and carried through the levels on its own. The top is carried only
+    // where it is imaged: in the CMPs' rows, and without the half-offset transform at half-offset 0 alone.
+    const std::size_t topColumns = UseCMPVelocity ? static_cast<std::size_t>(nh) : 1;
     share(nm, [&](int first, int end) {
         pspi::InterpolateRows(extrapolated, references, local, bottom, first, end);
-        for (int j = first; j < end; ++j)
-            factorRow(j);
-        for (int level = 1; level <= levels; ++level) {
-            for (int j = first; j < end; ++j) {
-                std::transform(top[j], top[j] + nh, factor[j], top[j], std::multiplies<>());
-                std::transform(bottom[j], bottom[j] + nh, factor[j], bottom[j], std::multiplies<>());
-            }
-            const float below = static_cast<float>(level) / static_cast<float>(levels);
-            const float above = static_cast<float>(levels - level) / static_cast<float>(levels);
-            std::vector<float>& image = images[static_cast<std::size_t>(level - 1)];
-            for (int j = first; j < std::min(end, g.Cmps); ++j) {
+        // A few rows at a time, so that their sums over the half-offset wavenumbers, each in its own order,
+        // run side by side.
+        for (int from = first; from < end; from += SummedRows) {
+            const int to = std::min(from + SummedRows, end),
+                      imaged = std::max(std::min(to, g.Cmps) - from, 0);
+            for (int j = from; j < to; ++j)
+                factorRow(j);
+            for (int level = 1; level <= levels; ++level) {
+                for (int j = from; j < to; ++j) {
+                    if (j < g.Cmps)
+                        pspi::Multiply(level == 1 ? wavefield[j] : top[j], factor[j], top[j], topColumns);
+                    pspi::Multiply(bottom[j], factor[j], bottom[j], static_cast<std::size_t>(nh));
+                }
+                if (imaged == 0)
+                    continue;
                 // nh times the wavefield at half-offset 0: its sum over half-offset wavenumbers, or its own
                 // column.
-                const auto atZero = [&](const pspi::Plane& plane) {
-                    if (!UseCMPVelocity)
-                        return static_cast<float>(nh) * plane[j][column].real();
-                    float sum = 0;
+                std::array<float, SummedRows> bottomSums{}, topSums{};
+                std::array<const std::complex<float>*, SummedRows> bottoms{}, tops{};
+                for (int i = 0; i < imaged; ++i) {
+                    bottoms[i] = bottom[from + i];
+                    tops[i] = top[from + i];
+                }
+                if (!UseCMPVelocity) {
+                    for (int i = 0; i < imaged; ++i) {
+                        bottomSums[i] = static_cast<float>(nh) * bottoms[i][0].real();
+                        topSums[i] = static_cast<float>(nh) * tops[i][0].real();
+                    }
+                } else if (imaged == SummedRows) {
                     for (int c = 0; c < nh; ++c)
-                        sum += plane[j][c].real();
-                    return sum;
-                };
-                image[static_cast<std::size_t>(j)] =
-                    g.ImageScale * (atZero(bottom) * below + atZero(top) * above);
+                        for (int i = 0; i < SummedRows; ++i) {
+                            bottomSums[i] += bottoms[i][c].real();
+                            topSums[i] += tops[i][c].real();
+                        }
+                } else {
+                    for (int i = 0; i < imaged; ++i)
+                        for (int c = 0; c < nh; ++c) {
+                            bottomSums[i] += bottoms[i][c].real();
+                            topSums[i] += tops[i][c].real();
+                        }
+                }
+                const float below = static_cast<float>(level) / static_cast<float>(levels);
+                const float above = static_cast<float>(levels - level) / static_cast<float>(levels);
+                for (int i = 0; i < imaged; ++i)
+                    images[static_cast<std::size_t>(level - 1)][static_cast<std::size_t>(from + i)] =
+                        g.ImageScale * (bottomSums[i] * below + topSums[i] * above);
             }
         }
     });
-    return bottom;
 }
 
 bool Sb2DPreStackPSPIMigration::Migrate(float frequency, float weight)
@@ -483,7 +515,7 @@ bool Sb2DPreStackPSPIMigration::Migrate(float frequency, float weight)
     std::vector<std::vector<float>> images(static_cast<std::size_t>(m_outputCount));
     const std::vector<float> constant(static_cast<std::size_t>(g.Cmps),
                                       ConstantVelocityValue * VelocityScalar);
-    Operators operators;
+    SliceWork work;
     for (int s = 0; s < m_steps; ++s) {
         const int levels = s < m_steps - 1 ? MigrationStep : m_outputCount - 1 - s * MigrationStep;
         if (levels < 1)
@@ -493,9 +525,9 @@ bool Sb2DPreStackPSPIMigration::Migrate(float frequency, float weight)
         const std::vector<float>& velocities =
             m_velocities->Rows.empty() ? constant : m_velocities->Rows[static_cast<std::size_t>(s)];
         const std::size_t first = static_cast<std::size_t>(s) * static_cast<std::size_t>(MigrationStep) + 1;
-        wavefield =
-            Extrapolate(wavefield, velocities, levels, omega,
-                        std::span(images).subspan(first, static_cast<std::size_t>(levels)), operators);
+        Extrapolate(wavefield, velocities, levels, omega,
+                    std::span(images).subspan(first, static_cast<std::size_t>(levels)), work);
+        std::swap(wavefield, work.Bottom);
     }
 
     // Each slice adds its part in its turn, so that the sums are the same at any worker count.

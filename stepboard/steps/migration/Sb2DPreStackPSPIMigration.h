@@ -57,11 +57,18 @@ private:
     {
         std::vector<std::vector<float>> Rows; ///< For each step, of every CMP.
     };
-    /// The operators of the reference velocities of the last step, by their wavenumber and thickness.
-    struct Operators
+    /// What one slice's steps keep from step to step: the operators of the reference velocities of the last
+    /// step, by their wavenumber and thickness, and the planes that every step fills anew.
+    struct SliceWork
     {
         std::vector<std::pair<float, float>> Keys;
-        std::vector<pspi::Plane> Planes;
+        std::vector<pspi::Plane> Operators;
+        pspi::Plane Spectrum;
+        std::vector<pspi::Plane> References;
+        KAJmat<float> Local;
+        pspi::Plane Factor;
+        pspi::Plane Top;
+        pspi::Plane Bottom; ///< The wavefield at the bottom of the step.
     };
 
     void Describe(ParameterTable& table) override;
@@ -70,9 +77,10 @@ private:
     bool Migrate(float frequency, float weight);
     /// ShareWork, for the kernels.
     pspi::Share Sharer() const;
-    /// ExtrapolateStep, with the operators of an earlier step of the same slice at hand.
-    pspi::Plane Extrapolate(const pspi::Plane& wavefield, std::span<const float> velocities, int levels,
-                            float omega, std::span<std::vector<float>> images, Operators& operators) const;
+    /// ExtrapolateStep into `work.Bottom`, with the operators and planes of an earlier step of the same slice
+    /// at hand.
+    void Extrapolate(const pspi::Plane& wavefield, std::span<const float> velocities, int levels, float omega,
+                     std::span<std::vector<float>> images, SliceWork& work) const;
     void PrepareWavefield(pspi::Plane& wavefield, int traces) const;
 
     std::shared_ptr<const Velocities> m_velocities;

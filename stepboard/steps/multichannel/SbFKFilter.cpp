@@ -17,8 +17,9 @@ const StepInfo SbFKFilter::Info{
         "for the zone of an FK mute card, with zero traces by a quarter of its traces, so that what the "
         "filter spreads beyond the record's sides dies away there rather than coming round at the other "
         "side. The ramps of the zone count the frequency samples of the traces' own length, and so keep "
-        "their width in Hz. Removing a half of the wavenumbers spreads what an event's ends hold far "
-        "across the traces; there the record is extended with as many zero traces as it holds.</p>\n"
+        "their width in Hz however far the record is extended. Removing a half of the wavenumbers spreads "
+        "what an event's ends hold far across the traces; there the record is extended with as many zero "
+        "traces as it holds.</p>\n"
         "<p>A flat event lies about wavenumber 0, which the positive half holds: spread over the extended "
         "record of K wavenumbers, an event flat across all N traces keeps about (1 - N/K)/2 of its "
         "amplitude in the middle of the record with UsePositiveK, and (1 + N/K)/2 with UseNegativeK, "
@@ -37,7 +38,22 @@ const StepInfo SbFKFilter::Info{
         "0.27 with UseNegativeK; the same within 0.01 at 1 ms, for wavelets of 20 and 30 Hz and with the "
         "events 10 % later. A zone narrower than a wavenumber's step holds none of the record's: at a TraceSpacing of 0, taken as "
         "1, the first wavenumber of those 17 traces is 45 cycles per km and the zone is not applied, where "
-        "the padded record's 144 wavenumbers have four in it.</p>",
+        "the padded record's 144 wavenumbers have four in it. At a TraceSpacing of a metre or two the "
+        "wavenumbers lie tens of cycles per km apart, and whether one lies just inside the zone's edge or just "
+        "outside it changes what the cut spreads over the record.</p>\n"
+        "<p>The ramps span TaperLength of the traces' own frequency samples, so that on longer traces they "
+        "are narrower in Hz. A ramp that would reach past the last frequency is moved back inside the "
+        "spectrum, and the zone's upper edge with it: a ramp as long as the traces' spectrum leaves nothing "
+        "of the zone, and some of it on the same traces with zeros after them. A trace far stronger than its neighbours is spread into them by a part of it that "
+        "these cuts set: beside a trace a hundred times as strong as the others, a hundredth of it is as "
+        "large as their events.</p>\n"
+        "<p>With DoAGC, the first half-window of a trace takes the gain of its first whole window, whose "
+        "running sums leave out the trace's first sample: an AgcLength of two or three samples scales its "
+        "first sample by the inverse of the samples after it alone. A first sample much larger than the "
+        "second thus comes out of the AGC many times as large as the others, without bound as the second "
+        "nears 0, and the filter spreads it over the first samples of the traces about it before the AGC is "
+        "removed, otherwise on a record of another width or length. An AgcLength of tens of samples or more "
+        "is not affected.</p>",
     .SpansPanel = true,
 };
 

@@ -46,7 +46,17 @@ const StepInfo SbFKVelocityFilter::Info{
         "length, and its ramps span TaperLength of the traces' own frequency samples, so a longer trace "
         "gives a fan of other edges: a pass fan, whose output is the little that lies inside the fan, on a "
         "record differs from its output on the same record with zeros before and after it, where the "
-        "reject fan's differs little.</p>",
+        "reject fan's differs little. Either fan spreads a trace far stronger than its neighbours into them "
+        "by a part of it that its edges and ramps set, so that beside a trace a hundred times as strong as "
+        "the others, where a hundredth of it is as large as their events, a record and the same record "
+        "with zeros about it differ by as much as those events, most with a TaperLength of tens.</p>\n"
+        "<p>With DoAGC, the first half-window of a trace takes the gain of its first whole window, whose "
+        "running sums leave out the trace's first sample: an AgcLength of two or three samples scales its "
+        "first sample by the inverse of the samples after it alone. A first sample much larger than the "
+        "second thus comes out of the AGC many times as large as the others, without bound as the second "
+        "nears 0, and the filter spreads it over the first samples of the traces about it before the AGC is "
+        "removed, otherwise on a record of another width or length. An AgcLength of tens of samples or more "
+        "is not affected.</p>",
     .SpansPanel = true,
 };
 

@@ -116,13 +116,7 @@ bool SbConstantGammaStacks::ProcessRecord()
         }))
         return false;
 
-    const int gatherIndex = m_windows.NumberByArrival(*window);
-    const float distance =
-        (lead.Cmp - InputData().MinHeaderValue(TraceHeaderKey::Cmp)) * InputData().GroupInterval;
-    for (SeismicTrace& trace : Output()) {
-        trace.Header.GatherIndex = gatherIndex;
-        trace.Header.Offset = distance;
-    }
+    PlacePanel(m_windows.NumberByArrival(*window), lead);
     return true;
 }
 

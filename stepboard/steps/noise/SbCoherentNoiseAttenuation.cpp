@@ -63,27 +63,31 @@ bool SbCoherentNoiseAttenuation::InitializeJob(SeismicRecord*, SeismicRecord*)
 
 bool SbCoherentNoiseAttenuation::ProcessRecord()
 {
-    std::vector<int> live;
+    m_live.clear();
     for (int index = 0; const SeismicTrace& trace : Input()) {
         if (!trace.IsDead())
-            live.push_back(index);
+            m_live.push_back(index);
         ++index;
     }
     // An empty window has no RMS amplitude, and one as long as the trace examines no sample.
-    if (live.empty() || m_windowSamples < 1 || m_windowSamples >= SamplesPerTrace())
+    if (m_live.empty() || m_windowSamples < 1 || m_windowSamples >= SamplesPerTrace())
         return true;
 
-    const auto count = static_cast<long long>(live.size());
-    const auto liveAt = [&](long long position) {
-        return live[static_cast<std::size_t>(((position % count) + count) % count)];
+    // Each trace's window RMS is read by the trace itself and by its neighbours on either side.
+    m_rms.resize(m_live.size());
+    for (std::size_t position = 0; position < m_live.size(); ++position)
+        m_rms[position] = WindowRms(Input()[m_live[position]]);
+
+    const auto count = static_cast<long long>(m_live.size());
+    const auto wrapped = [&](long long position) {
+        return static_cast<std::size_t>(((position % count) + count) % count);
     };
     for (long long position = 0; position < count; ++position) {
-        const SeismicTrace& previous = Input()[liveAt(position - TraceStep)];
-        const SeismicTrace& next = Input()[liveAt(position + TraceStep)];
-        SeismicTrace& trace = Output()[live[position]];
+        SeismicTrace& trace = Output()[m_live[position]];
         m_samples.resize(trace.Samples().size());
         trace.GetSamples(m_samples);
-        Attenuate(Input()[live[position]], previous, next, m_samples);
+        Attenuate(static_cast<std::size_t>(position), wrapped(position - TraceStep),
+                  wrapped(position + TraceStep), m_samples);
         trace.SetSamples(m_samples);
     }
     return true;
@@ -102,17 +106,17 @@ std::vector<float> SbCoherentNoiseAttenuation::WindowRms(const SeismicTrace& tra
 }
 
 // The test always looks at the input samples: a replacement does not feed back.
-void SbCoherentNoiseAttenuation::Attenuate(const SeismicTrace& current, const SeismicTrace& previous,
-                                           const SeismicTrace& next, std::span<float> result)
+void SbCoherentNoiseAttenuation::Attenuate(std::size_t current, std::size_t previous, std::size_t next,
+                                           std::span<float> result)
 {
     const int sampleCount = static_cast<int>(result.size());
-    const std::vector<float> rms = WindowRms(current);
-    const std::vector<float> previousRms = WindowRms(previous);
-    const std::vector<float> nextRms = WindowRms(next);
+    const std::vector<float>& rms = m_rms[current];
+    const std::vector<float>& previousRms = m_rms[previous];
+    const std::vector<float>& nextRms = m_rms[next];
     m_previous.resize(result.size());
     m_next.resize(result.size());
-    previous.GetSamples(m_previous);
-    next.GetSamples(m_next);
+    Input()[m_live[previous]].GetSamples(m_previous);
+    Input()[m_live[next]].GetSamples(m_next);
 
     const int lastStart = sampleCount - m_windowSamples;
     for (int sample = 0; sample < lastStart; ++sample) {

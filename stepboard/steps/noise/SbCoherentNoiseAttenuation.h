@@ -28,9 +28,11 @@ private:
     void Describe(ParameterTable& table) override;
     /// The RMS amplitude of each window start, from 0 to the last whole window.
     std::vector<float> WindowRms(const SeismicTrace& trace);
-    void Attenuate(const SeismicTrace& current, const SeismicTrace& previous, const SeismicTrace& next,
-                   std::span<float> result);
+    /// Of the live traces at `current`, `previous` and `next` among m_live.
+    void Attenuate(std::size_t current, std::size_t previous, std::size_t next, std::span<float> result);
 
     int m_windowSamples = 0;
+    std::vector<int> m_live;               ///< The record's live traces.
+    std::vector<std::vector<float>> m_rms; ///< WindowRms of each of them.
     std::vector<float> m_samples, m_previous, m_next;
 };

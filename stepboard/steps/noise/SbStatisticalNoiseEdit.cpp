@@ -79,6 +79,7 @@ bool SbStatisticalNoiseEdit::InitializeJob(SeismicRecord*, SeismicRecord*)
                           .arg(Printable(ReportName)));
     m_reportPath = folder + "/" + ReportName;
     m_report.clear();
+    m_window.assign(std::max(SamplesIn(WindowLength, SampleInterval()), 0), 0);
     return IsCopy() || Reports::ClaimFile(*this, m_reportPath);
 }
 
@@ -99,18 +100,22 @@ bool SbStatisticalNoiseEdit::ProcessRecord()
 
 // The window is cut to the trace, from the sample at or before its start on the trace's axis, as on the trace
 // with zeros in front. The moveout is in seconds.
-float SbStatisticalNoiseEdit::WindowAmplitude(const SeismicTrace& trace) const
+float SbStatisticalNoiseEdit::WindowAmplitude(const SeismicTrace& trace)
 {
-    std::vector<float> samples(trace.Samples().size());
-    trace.GetSamples(samples);
     float start = StartTime;
     if (ApplyLMO)
         start += static_cast<float>(std::abs(trace.Header.Offset) * 1000.0 / Velocity);
     const long long first = TraceAxis::Of(trace).SampleAtOrBefore(start);
     const long long end = first + SamplesIn(WindowLength, SampleInterval());
-    const auto from = static_cast<std::size_t>(std::clamp<long long>(first, 0, std::ssize(samples)));
-    const auto to = static_cast<std::size_t>(std::clamp<long long>(end, 0, std::ssize(samples)));
-    return from < to ? numerics::vec_sum_abs(std::span(samples).subspan(from, to - from)) : 0.0F;
+    const long long samples = trace.SampleCount();
+    const long long from = std::clamp<long long>(first, 0, samples);
+    const long long to = std::clamp<long long>(end, 0, samples);
+    if (from >= to)
+        return 0.0F;
+    // At most the window's samples, which m_window holds.
+    const std::span<float> window = std::span(m_window).first(static_cast<std::size_t>(to - from));
+    trace.GetSampleRange(window, static_cast<int>(from));
+    return numerics::vec_sum_abs(window);
 }
 
 // Each trace's bin holds the traces whose offsets lie within half a bin of its own, and always the trace.

@@ -43,11 +43,12 @@ private:
     };
 
     void Describe(ParameterTable& table) override;
-    float WindowAmplitude(const SeismicTrace& trace) const;
+    float WindowAmplitude(const SeismicTrace& trace);
     void CompareWithBins();
     void ReportRecord();
 
     QString m_reportPath;
     QString m_report;
     std::vector<TraceAmplitudeEntry> m_traces;
+    std::vector<float> m_window; ///< The samples of one trace's analysis window.
 };

@@ -108,11 +108,8 @@ bool SbAmpSpectrum::ProcessRecord()
 void SbAmpSpectrum::Spectrum(const SeismicTrace& trace)
 {
     trace.GetSamples(m_samples);
-    const float moveout = UseVelocity ? LinearMoveoutTime(trace.Header.Offset, LmoVelocity) : 0;
-    // From the sample at or before its start: one from before the first sample holds the part of the
-    // window that the trace holds, as the trace with zeros in front does.
-    const TimeWindow window = TimeWindow::CutToTrace(
-        TraceAxis::Of(trace).SampleAtOrBefore(StartTime + moveout), m_windowSamples, SamplesPerTrace());
+    const TimeWindow window =
+        MovedOutWindow(trace, StartTime, UseVelocity, LmoVelocity, m_windowSamples, SamplesPerTrace());
     std::ranges::fill(m_transform, 0.0F);
     std::ranges::copy(window.Of(std::span<const float>(m_samples)), m_transform.begin());
     numerics::pfa_complex(1, m_transform);

@@ -354,6 +354,37 @@ bool SbFiniteDifferencesRayTracing::PlaceLines(Model& model)
     return true;
 }
 
+namespace {
+
+/// The solver takes a grid value as the slowness of the cell whose lowest corner is its node: each cell
+/// gets the mean of its eight corners' slownesses, so that a field that changes along an axis is crossed at
+/// the slowness of each cell's own span, not at that of its first node, half a mesh away from its middle.
+/// A node of a last plane bounds no cell and keeps its own.
+void CellSlowness(std::span<const float> nodes, const Axis (&grid)[3], std::span<float> cells, int firstPlane,
+                  int endPlane)
+{
+    const int nx = grid[0].count, ny = grid[1].count, nz = grid[2].count;
+    const auto at = [&](int x, int y, int z) {
+        return (static_cast<std::size_t>(x) * static_cast<std::size_t>(ny) + static_cast<std::size_t>(y)) *
+                   static_cast<std::size_t>(nz) +
+               static_cast<std::size_t>(z);
+    };
+    for (int x = firstPlane; x < endPlane; ++x)
+        for (int y = 0; y < ny; ++y)
+            for (int z = 0; z < nz; ++z) {
+                if (x == nx - 1 || y == ny - 1 || z == nz - 1) {
+                    cells[at(x, y, z)] = nodes[at(x, y, z)];
+                    continue;
+                }
+                double sum = 0;
+                for (int corner = 0; corner < 8; ++corner)
+                    sum += nodes[at(x + (corner & 1), y + ((corner >> 1) & 1), z + ((corner >> 2) & 1))];
+                cells[at(x, y, z)] = static_cast<float>(sum / 8);
+            }
+}
+
+} // namespace
+
 bool SbFiniteDifferencesRayTracing::MakeSlownessGrid(Model& model)
 {
     const Axis(&cube)[3] = model.CubeAxes;
@@ -408,15 +439,20 @@ bool SbFiniteDifferencesRayTracing::MakeSlownessGrid(Model& model)
     if (model.Resampled)
         resampled = numerics::WorkArray<float, 3>(nzg.count, nyg.count, nxg.count);
     const std::span<const float> velocities = model.Resampled ? resampled.span() : model.Velocities.span();
-    model.Slowness = numerics::WorkArray<float>(static_cast<int>(nodes));
+    numerics::WorkArray<float> nodeSlowness(static_cast<int>(nodes));
     // Plane by plane on the job's threads: a fine grid holds millions of nodes.
     const auto plane = static_cast<std::size_t>(nyg.count) * static_cast<std::size_t>(nzg.count);
+    if (!ShareWork(nxg.count, [&](int first, int end) {
+            if (model.Resampled)
+                Resample(model.Velocities.span(), cube, resampled.span(), model.GridAxes, first, end);
+            const auto planes = velocities.subspan(first * plane, (end - first) * plane);
+            std::ranges::transform(planes, nodeSlowness.begin() + static_cast<std::ptrdiff_t>(first * plane),
+                                   [&](float v) { return model.Mesh / v; });
+        }))
+        return false;
+    model.Slowness = numerics::WorkArray<float>(static_cast<int>(nodes));
     return ShareWork(nxg.count, [&](int first, int end) {
-        if (model.Resampled)
-            Resample(model.Velocities.span(), cube, resampled.span(), model.GridAxes, first, end);
-        const auto planes = velocities.subspan(first * plane, (end - first) * plane);
-        std::ranges::transform(planes, model.Slowness.begin() + static_cast<std::ptrdiff_t>(first * plane),
-                               [&](float v) { return model.Mesh / v; });
+        CellSlowness(nodeSlowness.span(), model.GridAxes, model.Slowness.span(), first, end);
     });
 }
 

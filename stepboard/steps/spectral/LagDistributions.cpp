@@ -57,7 +57,15 @@ const std::string CohensClassDetails =
     "the whole of it, from a ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms (0.53 within 0.01 "
     "at 1 ms, for wavelets of 20 and 30 Hz and with the events 10 % later), and with KernelHeight at 0 "
     "within 0.03, as with the kernel's defaults, which at the window's first sample take in times before it "
-    "that only the padded trace holds.</p>";
+    "that only the padded trace holds. A processing window that the trace's ends cut short is transformed "
+    "over its own length: its rows lie farther apart in frequency, so that the output frequencies are "
+    "interpolated between fewer of them, and its lags are fewer, than over the same trace padded with zeros, "
+    "over which the window holds more; on records of reflectivity through a wavelet, with noise, at 2 and 8 "
+    "ms, a window cut to a few samples lies up to 0.8 of the padded trace's output peak from it. A "
+    "KernelWidth below the spacing of such a window's rows, or of the padded window's, gives the mean along "
+    "time over a transform's length, the one over the record's window, the other over the padded window or "
+    "the kernel's reach along it, and the two lie apart in the ratio of those lengths, which the window's "
+    "start and end set: over 300 runs of draws, up to 8.9 times that peak off.</p>";
 
 } // namespace
 

@@ -17,16 +17,27 @@ namespace {
 const std::string StockwellDetails =
     std::string(DecompositionStep::OneTraceARecord) +
     "<p>The transform runs over the processing window's own samples, held to the trace, and the zeros that "
-    "follow them, so that its voices lie apart by a spacing that follows the window's length and each "
-    "voice's Gaussian is taken at its voice's bin: a window that the trace's end cuts short gives voices "
-    "otherwise than the same trace padded with zeros, over which the window holds more, most at the "
-    "trace's last samples, and the same voices where both windows, with the zeros that follow them, "
-    "round up to one transform length: on a trace of 1000 samples of 2 ms with 25 Hz Ricker "
-    "wavelets at 8, 40 and 1990 ms, at output frequencies of 10 to 60 Hz every 10 Hz, the output lies "
-    "within 0.000001 of the largest value of the padded trace's output from that of the same trace padded"
-    " with 250 zero samples at each end and decomposed over the whole of it, from a ProcessingStartTime "
-    "of -500 to a ProcessingEndTime of 2500 ms, the same at 1 ms, for wavelets of 20 and 30 Hz and with "
-    "the events 10 % later.</p>";
+    "follow them for as far as the lowest voice's Gaussian reaches, and each voice is taken at its own "
+    "frequency, wherever that lies between the transform's bins, so that a window gives the voices of the "
+    "same trace padded with zeros, over which the window holds more: on a trace of 1000 samples of 2 ms with "
+    "25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output frequencies of 10 to 60 Hz every 10 Hz, the output "
+    "lies within 0.000001 of the largest value of the padded trace's output from that of the same trace "
+    "padded with 250 zero samples at each end and decomposed over the whole of it, from a "
+    "ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms, the same at 1 ms, for wavelets of 20 and "
+    "30 Hz and with the events 10 % later. A window that the trace's ends cut to a few samples gives the "
+    "same voices: on that trace with Ricker wavelets at 4, 40 and 1990 ms, from a ProcessingStartTime of "
+    "-1000 ms to a ProcessingEndTime of 4 to 60 ms, or from 1960 or 1993 ms to 3000 ms, at K values of 1 to "
+    "3.5, the output lies within 0.00001 of the largest value of the padded trace's output from that of the "
+    "same trace padded with 500 zero samples in front; a small K widens the Gaussian in frequency over 0 Hz, "
+    "where the analytic spectrum ends, and at a K of 0.06 they lie up to 0.02 apart. A K so large that its "
+    "Gaussian at the first output frequency reaches over more than 65536 samples is run with that many zeros, "
+    "with a warning.</p>";
+
+/// The most samples that a window may hold.
+constexpr int LongestTransform = 1 << 29;
+/// The most zero samples after the window, which keep a voice's transform within memory and time: they
+/// hold the Gaussian of a K up to 30 times the first frequency in Hz at 2 ms.
+constexpr int LongestReach = 1 << 16;
 
 } // namespace
 
@@ -53,8 +64,8 @@ QString SbStockwell::InputObjection(const DatasetDescription& input) const
 {
     if (QString objection = DecompositionStep::InputObjection(input); !objection.isEmpty())
         return objection;
-    return WindowIn(input).Length > (1 << 29) ? "the processing window is too long for a transform"
-                                              : QString();
+    return WindowIn(input).Length > LongestTransform ? "the processing window is too long for a transform"
+                                                     : QString();
 }
 
 bool SbStockwell::InitializeJob(SeismicRecord*, SeismicRecord*)
@@ -63,9 +74,21 @@ bool SbStockwell::InitializeJob(SeismicRecord*, SeismicRecord*)
         return false;
     // The voice of frequency f sees the trace through a Gaussian whose standard deviation in time is K / f
     // seconds, and which has fallen below 1e-4 at 4.3 of those: zeros that long after the window keep a
-    // voice from seeing across it.
-    const double reach = 4.3 * KValue / FirstOutputFrequency * 1000 / SampleInterval();
-    const auto extension = static_cast<int>(std::min(std::ceil(reach), 4.0 * Window().Length));
+    // voice from seeing across it, however short the window. A few hundred at the least hold what the
+    // analytic spectrum, which ends at 0 Hz, keeps of the trace beyond the window where the Gaussian is wide
+    // in frequency.
+    const double reach = std::ceil(4.3 * KValue / FirstOutputFrequency * 1000 / SampleInterval());
+    const int extension = std::max(256, static_cast<int>(std::min(reach, double{LongestReach})));
+    if (reach > LongestReach) {
+        WarnOnce(
+            QString("KValue is %1: at FirstOutputFrequency %2 Hz its Gaussian reaches over %3 samples, and "
+                    "the zeros after the processing window are held to %4, over which the lowest voices "
+                    "see across the window's ends.\n")
+                .arg(KValue)
+                .arg(FirstOutputFrequency)
+                .arg(reach)
+                .arg(LongestReach));
+    }
     m_transformLength = numerics::next_power_of_two(Window().Length + extension);
     m_binSpacing = static_cast<float>(1 / (static_cast<double>(SampleInterval()) / 1000 * m_transformLength));
     DescribeDecomposedOutput(Window().Length);
@@ -99,20 +122,25 @@ bool SbStockwell::ProcessRecord()
     numerics::WorkArray<float, 2> voices(Window().Length, FrequencyCount());
     const double spread = 2 * double{KValue} * KValue * std::numbers::pi * std::numbers::pi;
     for (int row = 0; row < FrequencyCount(); ++row) {
-        // The bin nearest the frequency, so that the trace labelled f holds the voice at f.
-        const int centre = std::min(numerics::round_to(Frequency(row) / m_binSpacing), length / 2);
+        // The voice is taken at the frequency itself, between bins where it lies between them: the Gaussian
+        // is centred there, and the voice, shifted by the bin nearest it, is demodulated by the rest, so
+        // that neither follows the transform's length.
+        const double atBin = Frequency(row) / double{m_binSpacing};
+        const int centre = std::min(numerics::round_to(atBin), length / 2);
+        const double between = atBin - centre;
         gaussian.fill(0);
-        gaussian[0] = 1;
-        for (int offset = 1; centre > 0 && offset <= length / 2; ++offset) {
-            const double ratio = static_cast<double>(offset) / centre;
-            gaussian[offset] = gaussian[(length - offset) % length] =
-                static_cast<float>(std::exp(-spread * ratio * ratio));
+        for (int offset = -length / 2 + 1; offset <= length / 2; ++offset) {
+            const double ratio = (offset - between) / atBin;
+            gaussian[(offset + length) % length] = static_cast<float>(std::exp(-spread * ratio * ratio));
         }
         for (int offset = 0; offset < length; ++offset)
             voice[offset] = spectrum[(centre + offset) % length] * gaussian[offset];
         numerics::fft_radix2(voice.span(), -1);
         for (int i = 0; i < Window().Length; ++i) {
-            const complex value = voice[i] / static_cast<float>(length);
+            const double turn = 2 * std::numbers::pi * between * i / length;
+            const complex value =
+                voice[i] / static_cast<float>(length) *
+                complex(static_cast<float>(std::cos(turn)), static_cast<float>(std::sin(turn)));
             voices[row][i] = QuantityOf(value.real(), value.imag());
         }
     }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 const StepInfo SbApplyEarlyMute::Info{
     .Code = 1101,
@@ -168,7 +169,7 @@ std::vector<SeismicPick> SbApplyEarlyMute::PicksOfRecord() const
 int SbApplyEarlyMute::MuteSample(const SeismicTrace& trace, std::span<const SeismicPick> picks) const
 {
     if (UsesVelocity)
-        return std::clamp(SampleAtVelocity(trace), -1, trace.SampleCount());
+        return HeldToTrace(trace, SampleAtVelocity(trace));
     if (m_mutes)
         return SampleAtTime(trace, m_mutes->MuteTimeAtTrace(trace, InputData().Dimension));
     if (UseHeader)
@@ -178,10 +179,10 @@ int SbApplyEarlyMute::MuteSample(const SeismicTrace& trace, std::span<const Seis
 
     // At or before the pick, as the other mutes take their times, so that the shift counts from where the
     // trace with zeros in front has the pick.
-    const qint64 picked =
+    const std::int64_t picked =
         TraceAxis::Of(trace).SampleAtOrBefore(PickTimeAt(trace, picks, InputData().SortKeys));
     // A pick beyond the trace mutes it whole, and one before it none of it.
-    return static_cast<int>(std::clamp<qint64>(picked + SampleShift(trace), -1, trace.SampleCount()));
+    return HeldToTrace(trace, picked + SampleShift(trace));
 }
 
 // Linear over the dataset's absolute offsets or, for VSP picks, its depths.

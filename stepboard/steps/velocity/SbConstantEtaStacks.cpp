@@ -108,13 +108,7 @@ bool SbConstantEtaStacks::ProcessRecord()
 
     if (!ScanEtas())
         return false;
-    const int gatherIndex = m_windows.NumberByArrival(*window);
-    const float distance =
-        (lead.Cmp - InputData().MinHeaderValue(TraceHeaderKey::Cmp)) * InputData().GroupInterval;
-    for (SeismicTrace& trace : Output()) {
-        trace.Header.GatherIndex = gatherIndex;
-        trace.Header.Offset = distance;
-    }
+    PlacePanel(m_windows.NumberByArrival(*window), lead);
     return true;
 }
 

@@ -455,6 +455,58 @@ bool SegyIndexFile::ReadSegments(const QFile& file)
     return true;
 }
 
+bool SegyIndexFile::FollowsAsRun(const RunHead& head, qint64 traces, qint64 records, bool sortedBefore) const
+{
+    // Runs in the order of the rows go on from rows in order, and only until one carries an order of its
+    // own.
+    return head.FirstTrace == traces && head.FirstRecord == records && head.TraceCount > 0 &&
+           head.RecordCount >= 0 && head.RecordCount <= head.TraceCount &&
+           head.ColumnCount == Keys.ColumnCount() && head.PropertiesSize > 0 &&
+           head.PropertiesSize <= MostPropertiesSize &&
+           traces + head.TraceCount <= std::numeric_limits<int>::max() &&
+           !(!head.Sorted && (!RowsInOrder || sortedBefore)) &&
+           !(head.Sorted &&
+             (head.TouchedCount < std::max(1, head.RecordCount) || head.TouchedCount > head.TraceCount));
+}
+
+std::vector<IndexProperties> SegyIndexFile::DescribeRuns(const QFile& file,
+                                                         std::span<const Segment> runs) const
+{
+    std::vector<IndexProperties> described;
+    for (const Segment& segment : runs) {
+        const std::optional<QByteArray> propertyBytes = ReadDescription(
+            file, RunReadKeyOf(file, segment.Start, segment.Head, segment.FirstRecord, segment.FirstTrace),
+            segment.PropertiesStart, segment.PropertiesEnd - segment.PropertiesStart);
+        if (!propertyBytes)
+            break;
+        IndexProperties properties = Properties;
+        QDataStream stream(*propertyBytes);
+        properties.Read(stream, IndexProperties::CurrentVersion);
+        if (stream.status() != QDataStream::Ok ||
+            properties.Description.TotalTraces != qint64{segment.FirstTrace} + segment.TraceCount ||
+            properties.Description.Records != qint64{segment.FirstRecord} + segment.RecordCount ||
+            !properties.IsSound(Format.TraceHeaderSize))
+            break;
+        described.push_back(std::move(properties));
+    }
+    return described;
+}
+
+std::optional<std::size_t> SegyIndexFile::RunsTaken(std::span<const Segment> found, bool listed) const
+{
+    if (!WantedData || (found.empty() ? BuiltFrom == WantedData : found.back().BuiltFrom == *WantedData))
+        return found.size();
+    const auto describes = [&](const Segment& segment) { return segment.BuiltFrom == *WantedData; };
+    const auto last = std::find_if(found.rbegin(), found.rend(), describes);
+    if (last != found.rend())
+        return static_cast<std::size_t>(found.rend() - last);
+    if (BuiltFrom == WantedData)
+        return 0;
+    if (listed)
+        return std::nullopt; // It may be one of the runs that the table passes.
+    return found.size();
+}
+
 // The runs are taken one after the other while each is whole and follows the one before; the last that
 // describes the data file wanted, or else the last of all, is the index as it stands. Those of `table` are
 // found where it says, past the runs that merges replaced; false, with nothing changed, where they are not
@@ -545,17 +597,7 @@ bool SegyIndexFile::WalkSegments(const QFile& file, std::span<const RunTableEntr
             // A merge under way of runs that this one took is none.
             std::erase_if(merges, [&](const Reservation& each) { return each.FirstTrace >= traces; });
         }
-        // Runs in the order of the rows go on from rows in order, and only until one carries an order of
-        // its own.
-        const bool sortedBefore = !found.empty() && found.back().Sorted;
-        if (!head || head->FirstTrace != traces || head->FirstRecord != records || head->TraceCount <= 0 ||
-            head->RecordCount < 0 || head->RecordCount > head->TraceCount ||
-            head->ColumnCount != Keys.ColumnCount() || head->PropertiesSize <= 0 ||
-            head->PropertiesSize > MostPropertiesSize ||
-            traces + head->TraceCount > std::numeric_limits<int>::max() ||
-            (!head->Sorted && (!RowsInOrder || sortedBefore)) ||
-            (head->Sorted &&
-             (head->TouchedCount < std::max(1, head->RecordCount) || head->TouchedCount > head->TraceCount)))
+        if (!head || !FollowsAsRun(*head, traces, records, !found.empty() && found.back().Sorted))
             break;
         const SegmentHead run = *head;
         Segment segment{.Start = at,
@@ -609,25 +651,8 @@ bool SegyIndexFile::WalkSegments(const QFile& file, std::span<const RunTableEntr
         pastTable = pastTable || found.size() == table.size();
     }
     // The description of each run is read once the walk has found those that stand, so that the runs that
-    // merged runs replaced are passed by their heads alone: the runs stand up to the first whose
-    // description does not read or does not agree with its head.
-    std::vector<IndexProperties> described;
-    for (const Segment& segment : found) {
-        const std::optional<QByteArray> propertyBytes = ReadDescription(
-            file, RunReadKeyOf(file, segment.Start, segment.Head, segment.FirstRecord, segment.FirstTrace),
-            segment.PropertiesStart, segment.PropertiesEnd - segment.PropertiesStart);
-        if (!propertyBytes)
-            break;
-        IndexProperties properties = Properties;
-        QDataStream stream(*propertyBytes);
-        properties.Read(stream, IndexProperties::CurrentVersion);
-        if (stream.status() != QDataStream::Ok ||
-            properties.Description.TotalTraces != qint64{segment.FirstTrace} + segment.TraceCount ||
-            properties.Description.Records != qint64{segment.FirstRecord} + segment.RecordCount ||
-            !properties.IsSound(Format.TraceHeaderSize))
-            break;
-        described.push_back(std::move(properties));
-    }
+    // merged runs replaced are passed by their heads alone.
+    const std::vector<IndexProperties> described = DescribeRuns(file, found);
     if (described.size() < found.size()) {
         found.resize(described.size());
         m_goesOn = false;
@@ -644,17 +669,10 @@ bool SegyIndexFile::WalkSegments(const QFile& file, std::span<const RunTableEntr
         else
             segment.FieldFiles = {.FirstTrace = segment.FirstTrace, .TraceCount = segment.TraceCount};
     }
-    std::size_t taken = found.size();
-    if (WantedData && !(found.empty() ? BuiltFrom == WantedData : found.back().BuiltFrom == *WantedData)) {
-        const auto describes = [&](const Segment& segment) { return segment.BuiltFrom == *WantedData; };
-        const auto last = std::find_if(found.rbegin(), found.rend(), describes);
-        if (last != found.rend())
-            taken = static_cast<std::size_t>(found.rend() - last);
-        else if (BuiltFrom == WantedData)
-            taken = 0;
-        else if (!table.empty())
-            return false; // It may be one of the runs that the table passes.
-    }
+    const std::optional<std::size_t> runsTaken = RunsTaken(found, !table.empty());
+    if (!runsTaken)
+        return false;
+    const std::size_t taken = *runsTaken;
     m_goesOn = m_goesOn || taken < found.size();
     if (taken < found.size()) {
         walked = taken == 0 ? RunsStart() : found[taken - 1].End;

@@ -337,6 +337,16 @@ private:
     /// After the header: the runs of appended traces that follow what the file itself holds.
     bool ReadSegments(const QFile& file);
     bool WalkSegments(const QFile& file, std::span<const RunTableEntry> table);
+    /// Whether `head` is that of a sound run that follows the `traces` and `records` taken so far, after a
+    /// run that carries an order of its own where `sortedBefore`.
+    bool FollowsAsRun(const RunHead& head, qint64 traces, qint64 records, bool sortedBefore) const;
+    /// The descriptions of `runs`, read one after the other: the runs stand up to the first whose
+    /// description does not read or does not agree with its head.
+    std::vector<IndexProperties> DescribeRuns(const QFile& file, std::span<const Segment> runs) const;
+    /// How many of the runs `found` the index as it stands takes: up to the last that describes the data
+    /// file wanted, else all of them, or none where what the file itself holds describes it. Nothing where
+    /// the runs were found from a table (`listed`) and it may be one of the runs that the table passes.
+    std::optional<std::size_t> RunsTaken(std::span<const Segment> found, bool listed) const;
     qint64 ReservedBlockStart() const;
     /// The table of runs that the last merge wrote, if the file holds a sound one, with its sequence number.
     std::vector<RunTableEntry> ReadRunTable(const QFile& file, quint32* sequence = nullptr) const;

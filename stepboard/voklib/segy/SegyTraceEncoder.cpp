@@ -335,7 +335,7 @@ float SegyTraceEncoder::Encode(SeismicTrace& trace, int traceNumber, std::span<c
                        &largest))
         Warn(m_warnings.ClippedSample,
              "samples are too large for the integer sample format and were clipped");
-    // Samples beyond the dataset's length are not written but, as before, count for the amplitude.
+    // Samples beyond the dataset's length are not written but count for the amplitude.
     return samples.size() == trace.Samples().size() ? largest : trace.LargestMagnitude();
 }
 

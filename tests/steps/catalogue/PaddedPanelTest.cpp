@@ -1723,22 +1723,35 @@ const std::vector<FoundOff> KeptByTheirPages{
      {},
      Along::Ends},
     {603,
-     1.1,
+     0.6,
      "on 17 traces, its zone and a half of its wavenumbers spread past the zero traces that extend the "
      "record, up to 0.31 off at the record's first traces with TraceSpacing at 0, 0.06 at its row's setting; "
-     "found by fresh draws and not yet explained: up to 1.1 off (1.00 the worst of 210 runs, beside the trace "
-     "of 100 times), and DoAGC with an AgcLength of a few samples up to 11 (10.4 at 4.3 ms of 2 ms at the "
-     "first sample)",
-     "What the filter gives a record depends on its width",
+     "drawn, what the record's width and length make of the wavenumbers and of the ramps, up to 0.6 off "
+     "(0.54 the worst of 800 draws), 1.6 with a TraceSpacing of a metre or two, whose wavenumbers lie tens of "
+     "cycles per km apart across the zone's edge (1.41), and 1.1 beside the trace of 100 times, a hundredth "
+     "of which is a normal trace's peak (1.00); an AgcLength of two or three samples scales a trace's first "
+     "sample by the samples after it alone, without bound (10.4 the worst)",
+     "its first sample by the inverse of the samples after it",
      nullptr,
      {},
      Along::Whole,
      {},
-     {{"DoAGC", 11}}},
-    {604, 1.2,
-     "its pass fan on records of 1 s, up to 0.10 off; found by fresh draws and not yet explained: drawn, up "
-     "to 1.2 off (1.07 the worst of 210 runs, beside the trace of 100 times, and 0.69 two traces from it)",
-     "a pass fan, whose output is the little that lies"},
+     {{"TraceSpacing", 1.6}, {"AgcLength", WithoutBound}},
+     1.1},
+    {604,
+     0.7,
+     "its pass fan on records of 1 s, up to 0.10 off; drawn, what the record's width and length make of the "
+     "fan's edges and ramps, up to 0.7 off (0.60 the worst of 800 draws), and 1.2 beside the trace of 100 "
+     "times, a hundredth of which is a normal trace's peak (1.06, and 0.84 at a TaperLength of tens with the "
+     "reject fan); an AgcLength of two or three samples scales a trace's first sample by the samples after it "
+     "alone, without bound (0.53 the worst)",
+     "a fan of other edges",
+     nullptr,
+     {},
+     Along::Whole,
+     {},
+     {{"AgcLength", WithoutBound}},
+     1.2},
     {613,
      1.13,
      "NumberOfIterations at 1000 and StructureScale at 99, up to 1.13 off, where the diffusion reaches "
@@ -1862,31 +1875,23 @@ const std::vector<FoundOff> KeptByTheirPages{
      "Coarser sampling keeps every k-th sample counted from the trace's first sample"},
     {1602,
      0.55,
-     "KernelWidth at 0, up to 0.55 off at the trace's first sample; found by fresh draws and not yet "
-     "explained: a ProcessingStartTime or ProcessingEndTime drawn, up to 0.9 off at the processing window's "
-     "edges (0.79 the worst of 180 runs)",
-     "keeps only the distribution's mean along that axis",
+     "KernelWidth at 0, up to 0.55 off at the trace's first sample; a ProcessingStartTime or ProcessingEndTime "
+     "drawn, whose window the trace's ends cut short to a few samples, transformed over its own length with "
+     "its rows farther apart and fewer lags, up to 0.9 off at the window's edges (0.79 the worst of 180 runs, "
+     "0.48 of 300 more); and a KernelWidth below the spacing of the rows of the record's window or the padded "
+     "window, which gives the mean along time over a transform's length, the two apart in the ratio of those "
+     "lengths, without bound as the window that the trace's ends cut short shrinks (8.9 the worst of 300 "
+     "runs)",
+     "gives the mean along time over a transform's length",
      nullptr,
      {},
      Along::Whole,
      {},
-     {{"ProcessingStartTime", 0.9}, {"ProcessingEndTime", 0.9}}},
+     {{"ProcessingStartTime", 0.9}, {"ProcessingEndTime", 0.9}, {"KernelWidth", WithoutBound}}},
     {1604, 0.15,
      "WindowType 5 at its row's setting, up to 0.07 off; a processing window that the trace's ends cut to a "
      "few tens of samples, or a long taper, with any WindowType: up to 0.15 off",
      "so that its frequencies lie apart by a spacing that follows"},
-    {1605,
-     0.88,
-     "ProcessingStartTime near the trace's end, its window cut short by the trace's end: up to 0.88 off "
-     "at the trace's last sample on 17 traces of 1 ms, 0.28 on 17 traces of 4 ms from -100 ms, 0.06 on 257 "
-     "traces of 8 ms; found by fresh draws and not yet explained: a ProcessingEndTime a few samples after "
-     "the first, its window cut short by the trace's start, up to 1.4 off (1.26 found)",
-     "a window that the trace's end cuts short gives voices otherwise than the same trace padded with zeros",
-     nullptr,
-     {},
-     Along::Whole,
-     {},
-     {{"ProcessingEndTime", 1.4}}},
     {1607, 1.0,
      "0.54 at its row's setting on records of 1 and 2 ms, and at drawn frequencies and output windows up to "
      "1.0 off (0.90 the worst of 66 runs of draws)",
@@ -2806,8 +2811,13 @@ const KeptSeed KeptSeeds[] = {
     {101, 977165831596, 2},  {101, 610687732156, 1},  {1205, 385217452510, 2}, {1205, 237408098370, 1},
     {1205, 526366391304, 2}, {1604, 385217452909, 1}, {1604, 6199918784, 1},   {1607, 455995312549, 1},
     {1607, 576993329790, 2}, {2002, 900040702116, 2}, {2305, 251545545342, 1}, {604, 410681926209, 2},
-    {604, 629064295434, 1},  {1816, 438180041505, 2}, {1602, 170017602956, 1}, {509, 848104542601, 2},
-    {637, 876198627029, 2},
+    {604, 629064295434, 1},  {1816, 438180041505, 2}, {1602, 170017602956, 1}, {603, 271255478834, 2},
+    {603, 611218113597, 2},  {603, 912847702293, 2},  {603, 720871685341, 2},  {604, 493554329782, 2},
+    {604, 614621347076, 1},  {604, 114726143096, 2},  {604, 410465551486, 1},  {1605, 181004337344, 1},
+    {1605, 148815214173, 1}, {1605, 623130889046, 1}, {1605, 354392807348, 1}, {1605, 78551308267, 1},
+    {1605, 867141161822, 2}, {1602, 725018499733, 2}, {1602, 532727330984, 1}, {1602, 705745605318, 1},
+    {1602, 891747773730, 2}, {1602, 203910152668, 2}, {1602, 507964933514, 1}, {1602, 381640500713, 2},
+    {1602, 406815321531, 1}, {509, 848104542601, 2},  {637, 876198627029, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,

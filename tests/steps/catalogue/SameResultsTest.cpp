@@ -160,6 +160,14 @@ const Case Cases[] = {
      {{"OutputTrace", false}, {"OutputHarmonic", true}, {"ApplyHiCutTaper", false}},
      0xe141eff11391e1e4,
      true},
+    // Taken before each trace's window RMS was measured once a record rather than once for each trace that
+    // reads it.
+    {529, "Coherent Noise Attenuation", {}, 0xcbdbd1cab1494bd1},
+    {529, "Coherent Noise Attenuation", {{"MaxPcentVariation", 120}, {"TraceStep", 1}}, 0xf4d6b8ec3bfbeac7},
+    {529,
+     "Coherent Noise Attenuation",
+     {{"MaxPcentVariation", 150}, {"SetToZero", true}},
+     0xbf5f748ff04533ff},
     {2014, "Multichannel Analysis of Surface Wave", {}, 0x264444d14bad0467, true},
     {2014,
      "Multichannel Analysis of Surface Wave",

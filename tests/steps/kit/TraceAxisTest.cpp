@@ -17,9 +17,8 @@ SeismicTrace DelayedTrace(float delay, float interval, int samples)
 
 } // namespace
 
-// On a trace that starts at 0 a time is the count of whole samples in it, as every step counted before
-// the axis knew delays; the outputs of such data stay as they were.
-TEST(TraceAxis, OnATraceFromZeroCountsWholeSamplesAsBefore)
+// On a trace that starts at 0 a time is the count of whole samples in it, as SamplesIn counts them.
+TEST(TraceAxis, OnATraceFromZeroCountsWholeSamplesAsSamplesInDoes)
 {
     const TraceAxis axis = TraceAxis::Of(DelayedTrace(0, 4, 500));
     for (const float interval : {4.F, 2.F, 0.25F, 1.F / 3})
@@ -27,7 +26,7 @@ TEST(TraceAxis, OnATraceFromZeroCountsWholeSamplesAsBefore)
             ASSERT_EQ((TraceAxis{0, interval, 500}.SampleAtOrBefore(time)), SamplesIn(time, interval))
                 << time;
     EXPECT_EQ(axis.Between(600, 800), TimeWindow::Between(600, 800, 4, 500));
-    // Toward the first sample, before it too, as the sample counts of old were cut.
+    // Toward the first sample, before it too, as SamplesIn cuts them.
     for (float time = -30; time < 30; time += 0.37F)
         ASSERT_EQ(axis.SampleTowardFirst(time), SamplesIn(time, 4)) << time;
     EXPECT_EQ((TraceAxis{500, 4, 500}.SampleTowardFirst(497)), 0);
@@ -100,6 +99,33 @@ TEST(TraceAxis, AWindowOfTheSameTimesHoldsZerosWhereATraceOfAnotherDelayHasNoSam
     EXPECT_EQ(tail, (std::vector<double>{2, 3, 4, 5}));
     EXPECT_EQ(CutWindow(trace, 490, std::span(window)), 488);
     EXPECT_EQ(window, (std::vector<float>{0, 0, 0, 1, 2, 3, 4}));
+}
+
+// A window that follows a linear moveout starts at the sample at or before its moved start, which the
+// offset's sign moves either way, and keeps what of it lies in the dataset's samples.
+TEST(TraceAxis, AMovedOutWindowStartsWhereTheOffsetMovesItAndIsCutToTheTrace)
+{
+    struct Case
+    {
+        float Offset, Start;
+        bool Moveout;
+        int SamplesPerTrace;
+        TimeWindow Window;
+    };
+    const Case cases[] = {
+        {400, 0, false, 500, {25, 100}},  // the offset moves nothing without moveout
+        {400, 0, true, 500, {75, 100}},   // 200 ms later
+        {400, 1, true, 500, {75, 100}},   // at or before the moved start
+        {-400, 0, true, 500, {0, 75}},    // 200 ms earlier, partly before the first sample
+        {400, 1700, true, 500, {500, 0}}, // wholly after the last
+        {0, 1000, false, 300, {275, 25}}, // cut to the dataset's samples
+    };
+    for (const Case& c : cases) {
+        SeismicTrace trace = DelayedTrace(-100, 4, 500);
+        trace.Header.Offset = c.Offset;
+        EXPECT_EQ(MovedOutWindow(trace, c.Start, c.Moveout, 2000, 100, c.SamplesPerTrace), c.Window)
+            << c.Offset << " " << c.Start;
+    }
 }
 
 TEST(TraceAxis, ARecordOfLiveTracesOfDifferentDelaysOrIntervalsIsObjectedToByNumber)

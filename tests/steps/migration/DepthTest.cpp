@@ -226,8 +226,10 @@ using FieldLayout = std::function<std::pair<float, double>(int)>;
 const FieldLayout AsTheData = [](int k) { return std::pair{static_cast<float>(k + 1), 5.0 * k}; };
 
 /// The tables that the 2-D ray tracing makes in a constant 2000 m/s: a field of `traces` traces laid out by
-/// `layout`, depths every 10 m to 1000 m; stations every 10 m.
-TestData TracedTables(TableKind kind, const FieldLayout& layout = AsTheData, int traces = 161)
+/// `layout`, depths every 10 m to 1000 m; stations every 10 m. `atDefaults` traces them at the step's
+/// defaults, as a user who follows the migration's page does; else with a denser fan and a shorter record.
+TestData TracedTables(TableKind kind, const FieldLayout& layout = AsTheData, int traces = 161,
+                      bool atDefaults = false)
 {
     TestData field = MakeGathers({.Traces = traces, .Samples = 101, .SampleInterval = 10},
                                  [](const TraceHeaderValues&, double) { return 2000.0; });
@@ -246,10 +248,13 @@ TestData TracedTables(TableKind kind, const FieldLayout& layout = AsTheData, int
     const TestData stations = StationsAt(places);
 
     TestJob job;
-    job.NewFlow().Then<Sb2DParaxialRayTracing>({{"NumberOfTimeSamples", 1000},
-                                                {"TimeSampleInterval", 0.002},
-                                                {"NbrOfRays", 121},
-                                                {"RayTraceSources", kind == TableKind::Sources}});
+    Settings tracing =
+        atDefaults
+            ? Settings{}
+            : Settings{{"NumberOfTimeSamples", 1000}, {"TimeSampleInterval", 0.002}, {"NbrOfRays", 121}};
+    tracing.push_back({"RayTraceSources", kind == TableKind::Sources});
+    tracing.push_back({"RayTraceReceivers", kind == TableKind::Receivers});
+    job.NewFlow().Then<Sb2DParaxialRayTracing>(tracing);
     SaveDataset(job.Project, "field.sgy", field);
     SaveDataset(job.Project, "stations.sgy", stations);
     job.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
@@ -418,9 +423,17 @@ TEST(KirchhoffPreStackDepth, FlatReflectorImagesAtItsDepthWithTheDipLimitOn)
 // The summation along the line turns a reflector's wavelet by 45 degrees, which the step's filter takes
 // back, so that the reflector comes out zero phase at its depth. Where every trace's contribution is in
 // phase, at a point diffractor, the image keeps the filter's turn, as the post-stack migration's does.
+// Through the tables that the ray tracing makes at its defaults, as the page's road makes them.
 TEST(KirchhoffPreStackDepth, AReflectorComesOutZeroPhaseAtItsDepth)
 {
     const Settings grid{{"FirstDepth", 0}, {"DepthIncrement", 5}, {"LastDepth", 1000}};
+    const auto migrate = [&](const TestData& shot) {
+        TestJob job;
+        job.Input(shot).Then<SbKirchhoffPreStackDepth>(grid);
+        LinkTables(job, TracedTables(TableKind::Sources, AsTheData, 161, true),
+                   TracedTables(TableKind::Receivers, AsTheData, 161, true));
+        return RequireCompleted(job.Run());
+    };
     TestData diffractor = ShotOverDiffractor(200, 81, 10, 400, 600, 2000, 400);
     NumberStations(diffractor);
     TestData reflector = diffractor;
@@ -430,13 +443,13 @@ TEST(KirchhoffPreStackDepth, AReflectorComesOutZeroPhaseAtItsDepth)
         for (int j = 0; j < trace.SampleCount(); ++j)
             trace.Samples()[static_cast<std::size_t>(j)] = Ricker(4.0 * j - 1000 * time);
     });
-    const JobOutput flat = RequireCompleted(Migrate(reflector, grid));
+    const JobOutput flat = migrate(reflector);
     for (const int trace : {40, 50}) {
         const PeakPhase peak = PhaseAtPeak(flat.Samples(0, trace));
         EXPECT_NEAR(peak.Sample, 120, 1) << trace;
         EXPECT_NEAR(peak.Phase, 0, 10) << trace;
     }
-    const PeakPhase point = PhaseAtPeak(RequireCompleted(Migrate(diffractor, grid)).Samples(0, 60));
+    const PeakPhase point = PhaseAtPeak(migrate(diffractor).Samples(0, 60));
     EXPECT_NEAR(point.Sample, 120, 1);
     EXPECT_NEAR(std::abs(point.Phase), 45, 0.5);
 }

@@ -5,7 +5,6 @@
 // must put the event within a sample there, zero phase within 20 degrees, at a level within 0.2 of the flat
 // reflector's; a row names the steepest plane that its step's page says it holds. The pre-stack migrations
 // are held below, in shots.
-#include "CubeModels.h"
 #include "MigrationModels.h"
 #include "SliceModels.h"
 #include "steps/auxiliary/CardSteps.h"
@@ -18,6 +17,8 @@
 #include "steps/migration/SbPSPIMigration.h"
 #include "steps/migration/SbPhaseShftMig.h"
 #include "steps/migration/SbStoltMigration.h"
+#include "steps/raytracing/Sb2DParaxialRayTracing.h"
+#include "steps/raytracing/SbFiniteDifferencesRayTracing.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/spectral/SbFrequencySlice.h"
 #include "steps/stack/SbStackCmp.h"
@@ -25,6 +26,7 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <map>
@@ -519,33 +521,62 @@ JobOutput PreStackTime(const Model& model, Settings settings)
 /// The depth image every DepthInterval m, to 1 km.
 constexpr double DepthInterval = 4;
 
-/// Tables of the exact one-way times of the gradient, in the layout that the ray tracing steps write:
-/// every image CMP a lateral node, depths every 10 m to 1 km, at the shots' sources or at every station
-/// from the first receiver of the shots to their last.
-TestData GradientTables(TableKind kind)
+/// The gradient as a user gives a velocity dataset in depth: a trace every Spacing m along the line from
+/// FieldStart to FieldEnd, numbered from 1, its velocity at depths every 10 m to 1 km.
+constexpr double FieldStart = -1500, FieldEnd = 3500; ///< m, beyond the shots' first and last receivers
+
+TestData GradientField()
 {
-    const double first = kind == TableKind::Sources ? FirstShot : 2 * Easting(0) - LastShot;
-    const double last = kind == TableKind::Sources ? LastShot : 2 * Easting(Traces - 1) - FirstShot;
-    const double spacing = kind == TableKind::Sources ? ShotSpacing : ReceiverSpacing;
-    const TableGrid grid{.LateralCount = Traces,
-                         .FirstLateral = 0,
-                         .LateralInterval = static_cast<float>(Spacing),
-                         .DepthCount = 101,
-                         .FirstDepth = 0,
-                         .DepthInterval = 10,
-                         .PositionCount = static_cast<int>(std::lround((last - first) / spacing)) + 1,
-                         .FirstPositionOffset = static_cast<float>(first),
-                         .PositionSpacing = static_cast<float>(spacing)};
-    return TablesOn(kind, grid, StationAt, OneWayTime);
+    const int traces = static_cast<int>(std::lround((FieldEnd - FieldStart) / Spacing)) + 1;
+    TestData field = MakeGathers({.Traces = traces, .Samples = 101, .SampleInterval = 10},
+                                 [](const TraceHeaderValues&, double depth) { return VelocityAt(depth); });
+    field.Change([](SeismicTrace& trace) {
+        trace.Header.CmpLine = 1;
+        trace.Header.CmpLocation = trace.Header.Cmp = static_cast<float>(trace.Header.Channel);
+        trace.Header.CmpEasting = FieldStart + Spacing * (trace.Header.Channel - 1);
+    });
+    using enum TraceHeaderKey;
+    field.Description.SortKeys = {CmpLine, CmpLocation, Offset, None, RecordFlag::OnPrimary};
+    field.Description.Kind = DatasetKind::VelocityField;
+    field.Description.CmpInterval = static_cast<float>(Spacing);
+    field.UpdateDescription();
+    return field;
 }
 
+/// The shots' source or receiver tables as a user makes them: 2D Paraxial ray tracing at its defaults
+/// through the velocity dataset, linked first, and the shots, linked second. The shots' places are the
+/// same for every model, so one pair of tables serves them all, as it serves a user.
+const TestData& TracedGradientTables(TableKind kind)
+{
+    static const std::array<TestData, 2> tables = [] {
+        std::array<TestData, 2> traced;
+        TestData shots = Shots({Plane{0}});
+        DeclareStations(shots, static_cast<float>(ReceiverSpacing));
+        for (const TableKind which : {TableKind::Sources, TableKind::Receivers}) {
+            TestJob job;
+            SaveDataset(job.Project, "field.sgy", GradientField());
+            SaveDataset(job.Project, "shots.sgy", shots);
+            job.NewFlow()
+                .Then<Sb2DParaxialRayTracing>({{"RayTraceSources", which == TableKind::Sources},
+                                               {"RayTraceReceivers", which == TableKind::Receivers}})
+                .Link<SbSeismicFile>({{"FileName", "field.sgy"}})
+                .Link<SbSeismicFile>({{"FileName", "shots.sgy"}});
+            traced[which == TableKind::Sources ? 0 : 1] = RequireCompleted(job.Run(4));
+        }
+        return traced;
+    }();
+    return tables[kind == TableKind::Sources ? 0 : 1];
+}
+
+/// The depth migration of the shots by a user's road: its tables by the ray tracing, on its ports.
 JobOutput PreStackDepth(const Model& model)
 {
     TestJob job;
     job.Input(Shots(model))
         .Then<SbKirchhoffPreStackDepth>(
             {{"FirstDepth", 0}, {"DepthIncrement", DepthInterval}, {"LastDepth", 996}});
-    LinkDepthTables(job, GradientTables(TableKind::Sources), GradientTables(TableKind::Receivers));
+    LinkDepthTables(job, TracedGradientTables(TableKind::Sources),
+                    TracedGradientTables(TableKind::Receivers));
     return StackedByCmp(job);
 }
 
@@ -561,50 +592,72 @@ TestData ShotsOnALine(const Model& model)
     return shots;
 }
 
-/// Cube tables of the gradient's exact times on those three lines, every image CMP a location, depths every
-/// 20 m to 1 km, at the shots' sources or at every station from the first receiver of the shots to their
-/// last.
-TestData GradientCubeTables(TableKind kind)
+/// The gradient as a user gives a velocity cube in depth: three CMP lines, CubeSpacing m apart about the
+/// shots' line, each a trace every CubeSpacing m from CubeStart to CubeEnd, numbered as the line's CMPs
+/// (location 1 at easting 0), its velocity at depths every CubeSpacing m to 1 km: one spacing on every
+/// axis, which the finite-difference solver takes as its own.
+constexpr double CubeSpacing = Spacing;
+constexpr double CubeStart = -1200, CubeEnd = 3200; ///< m, beyond the shots' first and last receivers
+
+TestData GradientCube()
 {
-    DatasetDescription cube{
-        .Records = 3, .TracesPerRecord = Traces, .SamplesPerTrace = 51, .SampleInterval = 20};
-    cube.CmpInterval = static_cast<float>(Spacing);
-    cube.Grid.LocationSpacing = Spacing;
-    cube.Grid.LineSpacing = 25;
-    const bool sources = kind == TableKind::Sources;
-    const double first = sources ? FirstShot : 2 * Easting(0) - LastShot;
-    const double last = sources ? LastShot : 2 * Easting(Traces - 1) - FirstShot;
-    std::vector<cube::Station> positions;
-    for (double place = first; place <= last + 1e-6; place += sources ? ShotSpacing : ReceiverSpacing)
-        positions.push_back({place, 0, 2, static_cast<float>(StationAt(place))});
-    TestData tables = cube::StraightRayCubeTables(
-        kind, cube, positions,
-        [](int node) {
-            const int line = node / Traces, location = node % Traces;
-            return cube::TableNode{Easting(location), 25.0 * (line - 1), line + 1,
-                                   static_cast<float>(location + 1), static_cast<float>(Easting(location))};
-        },
-        1);
-    for (std::size_t p = 0; p < positions.size(); ++p)
-        for (SeismicTrace& trace : tables.Records[p]) {
-            const double across =
-                std::hypot(trace.Header.CmpEasting - positions[p].Easting, trace.Header.CmpNorthing);
-            std::vector<double> times(static_cast<std::size_t>(cube.SamplesPerTrace));
-            for (std::size_t z = 0; z < times.size(); ++z)
-                times[z] = 1000 * OneWayTime(across, cube.SampleInterval * static_cast<double>(z));
-            trace.SetSamplesDouble(times);
-        }
-    return tables;
+    const int locations = static_cast<int>(std::lround((CubeEnd - CubeStart) / CubeSpacing)) + 1;
+    const int depths = static_cast<int>(std::lround(1000 / CubeSpacing)) + 1;
+    TestData cube =
+        MakeGathers({.Records = 3, .Traces = locations, .Samples = depths, .SampleInterval = CubeSpacing},
+                    [](const TraceHeaderValues&, double depth) { return VelocityAt(depth); });
+    cube.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.CmpLine = header.FieldFile;
+        header.CmpNorthing = CubeSpacing * (header.FieldFile - 2);
+        header.CmpEasting = CubeStart + CubeSpacing * (header.Channel - 1);
+        header.CmpLocation = header.Cmp = static_cast<float>(std::lround(header.CmpEasting / Spacing) + 1);
+    });
+    using enum TraceHeaderKey;
+    cube.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
+    cube.Description.Kind = DatasetKind::VelocityField;
+    cube.Description.Dimension = 3;
+    cube.Description.Grid.LineSpacing = CubeSpacing;
+    cube.Description.Grid.LocationSpacing = CubeSpacing;
+    cube.Description.HeaderKeys.AddKey(CmpNorthing);
+    cube.UpdateDescription();
+    return cube;
 }
 
+/// The 3-D shots' source or receiver cube tables as a user makes them: 3D finite-difference ray tracing at
+/// its defaults through the velocity cube, linked first, and the shots, linked second; traced once for
+/// every model, as for the 2-D tables.
+const TestData& TracedGradientCubeTables(TableKind kind)
+{
+    static const std::array<TestData, 2> tables = [] {
+        std::array<TestData, 2> traced;
+        TestData shots = ShotsOnALine({Plane{0}});
+        DeclareStations(shots, static_cast<float>(ReceiverSpacing));
+        for (const TableKind which : {TableKind::Sources, TableKind::Receivers}) {
+            TestJob job(SurveyType::ThreeD);
+            SaveDataset(job.Project, "field.sgy", GradientCube());
+            SaveDataset(job.Project, "shots.sgy", shots);
+            job.NewFlow()
+                .Then<SbFiniteDifferencesRayTracing>({{"RayTraceSources", which == TableKind::Sources},
+                                                      {"RayTraceReceivers", which == TableKind::Receivers}})
+                .Link<SbSeismicFile>({{"FileName", "field.sgy"}})
+                .Link<SbSeismicFile>({{"FileName", "shots.sgy"}});
+            traced[which == TableKind::Sources ? 0 : 1] = RequireCompleted(job.Run(4));
+        }
+        return traced;
+    }();
+    return tables[kind == TableKind::Sources ? 0 : 1];
+}
+
+/// The 3-D depth migration of the shots by a user's road: its tables by the ray tracing, on its ports.
 JobOutput PreStackDepth3D(const Model& model)
 {
     TestJob job(SurveyType::ThreeD);
     job.Input(ShotsOnALine(model))
         .Then<Sb3DKirchhoffPreStackDepth>(
             {{"FirstDepth", 0}, {"DepthIncrement", DepthInterval}, {"LastDepth", 996}});
-    SaveDataset(job.Project, "sources.sgy", GradientCubeTables(TableKind::Sources));
-    SaveDataset(job.Project, "receivers.sgy", GradientCubeTables(TableKind::Receivers));
+    SaveDataset(job.Project, "sources.sgy", TracedGradientCubeTables(TableKind::Sources));
+    SaveDataset(job.Project, "receivers.sgy", TracedGradientCubeTables(TableKind::Receivers));
     job.Flow.Link<SbSeismicFile>({{"FileName", "sources.sgy"}});
     job.Flow.Link<SbSeismicFile>({{"FileName", "receivers.sgy"}});
     return StackedByCmp(job);
@@ -687,7 +740,7 @@ const PreStackImaging PreStackSteps[] = {
     // Its page: the image is the plain sum, whose level grows with depth; a plane of 45 degrees from 300 to
     // 600 m deep comes out 0.75 to 1.13 as high as the level reflector at 500 m.
     {914, "KirchhoffPreStackDepth", PreStackDepth, [](double depth) { return depth; }, 30},
-    // Its page: so does its level, more steeply; a plane of 45 degrees comes out 0.83 to 1.31 as high.
+    // Its page: so does its level, more steeply; a plane of 45 degrees comes out 0.82 to 1.30 as high.
     // Its page: a dipping plane comes out weaker than a level one, about as the square of its dip's cosine:
     // one of 30 degrees at 0.70 to 0.79 of the level reflector's height.
     // Its page: a panel holds one velocity, and its weights fall with time; taken alone and stacked by CMP
@@ -825,8 +878,8 @@ TEST(PreStackDipsInVz, PlanesComeOutAtTheLevelsThatTheirPagesGive)
     const Case cases[] = {
         {{"KirchhoffPreStackDepth"}, 45, 0.75, 1.13},
         {{"KirchhoffPreStackDepth"}, 30, 0.93, 1.01},
-        {{"KirchhoffPreStackDepth3D"}, 45, 0.83, 1.31},
-        {{"KirchhoffPreStackDepth3D"}, 30, 1.04, 1.10},
+        {{"KirchhoffPreStackDepth3D"}, 45, 0.82, 1.30},
+        {{"KirchhoffPreStackDepth3D"}, 30, 0.99, 1.06},
         {{"ConstantVelocityPreStack"}, 15, 0.99, 1.02, 1.2, 6, 0.05},
         {{"ConstantVelocityPreStack"}, 30, 0.85, 1.21, 4},
         {pspi, 15, 0.91, 0.97},

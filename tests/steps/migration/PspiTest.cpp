@@ -14,7 +14,10 @@
 
 #include <algorithm>
 #include <complex>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <sstream>
 
@@ -643,4 +646,41 @@ TEST(PspiMigration, TheImageIsTheSameAtOneAndFourWorkers)
             line[static_cast<std::size_t>(c)][static_cast<std::size_t>(n)] =
                 Ricker(2.0 * n - 500) + Ricker(2.0 * n - 300 - 4.0 * c, 30);
     EXPECT_EQ(TimeImage(line, 2, {}, 1), TimeImage(line, 2, {}, 4));
+}
+
+// The wavefields' element-wise products give the bits of std::complex's own product, in place or not, for
+// ordinary values and signed zeros, for factors so large that the plain product overflows, and for
+// infinities and values that are not a number, which the operator recovers where it can.
+TEST(PspiMigration, WavefieldProductsAreThoseOfTheComplexProduct)
+{
+    using C = std::complex<float>;
+    constexpr float Inf = std::numeric_limits<float>::infinity(),
+                    NaN = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<std::pair<C, C>> pairs = {{{1.5F, -2.25F}, {0.75F, 3}},
+                                                {{-0.0F, 0}, {1, -1}},
+                                                {{0, -0.0F}, {-0.0F, -0.0F}},
+                                                {{1e18F, -1e18F}, {1e18F, 1e18F}},
+                                                {{3e19F, 3e19F}, {3e19F, -3e19F}},
+                                                {{Inf, 0}, {1, 1}},
+                                                {{Inf, Inf}, {0, 1}},
+                                                {{NaN, 1}, {1, 0}},
+                                                {{NaN, NaN}, {Inf, 0}},
+                                                {{1e-30F, 2e-30F}, {1e-20F, -1e-20F}}};
+    const auto bitsOf = [](const std::vector<C>& values) {
+        std::vector<std::uint32_t> bits(2 * values.size());
+        std::memcpy(bits.data(), values.data(), bits.size() * sizeof(std::uint32_t));
+        return bits;
+    };
+    // Each pair alone, and among ordinary ones, so that one unusual pair meets the plain products of others.
+    for (const auto& [x, y] : pairs) {
+        std::vector<C> a(70, C(0.5F, -1)), b(70, C(2, 0.25F));
+        a[33] = x;
+        b[33] = y;
+        std::vector<C> expected(a.size()), out(a.size());
+        std::transform(a.begin(), a.end(), b.begin(), expected.begin(), std::multiplies<>());
+        pspi::Multiply(a.data(), b.data(), out.data(), a.size());
+        EXPECT_EQ(bitsOf(out), bitsOf(expected)) << x << " times " << y;
+        pspi::Multiply(a.data(), b.data(), a.data(), a.size());
+        EXPECT_EQ(bitsOf(a), bitsOf(expected)) << x << " times " << y << " in place";
+    }
 }

@@ -222,8 +222,6 @@ TEST(FkVelocityFilter, AShortLineGivesWhatTheLinePaddedByHandGives)
                     largest = std::max(
                         largest, LargestDifference(own.Samples(0, trace), padded.Samples(0, trace + pad)));
                 }
-                std::cout << "FKV " << traces << " " << side << " " << filterType << " " << largest / peak
-                          << "\n";
                 EXPECT_LT(largest, 0.03 * peak);
             }
         }

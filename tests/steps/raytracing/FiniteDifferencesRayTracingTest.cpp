@@ -144,6 +144,56 @@ TEST(FiniteDifferencesRayTracing, TablesOnUnequalBinsHoldStraightRayTimes)
                 HasSubstr("DefinedGridSpacing to the spacing of the computation, such as 10"));
 }
 
+// In a velocity that rises with depth each cell is crossed at its own span's slowness: the times hold those
+// of the gradient's circular rays, computed by hand, straight below the source as closely as the solver's
+// arithmetic allows, and along the source's line, away from it, within what the finite differences cost a
+// wavefront that bends.
+// A cell read at its first node's velocity, half a mesh above its middle, would make every time late by
+// half a mesh's change of slowness per mesh down.
+TEST(FiniteDifferencesRayTracing, TablesOfAVelocityGradientHoldItsTraveltimes)
+{
+    const GradientMedium gradient{.SurfaceVelocity = 2000, .Gradient = 0.5};
+    constexpr int Locations = 41, Lines = 5, Depths = 41;
+    constexpr double Mesh = 25;
+    TestData cube =
+        MakeGathers({.Records = Lines, .Traces = Locations, .Samples = Depths, .SampleInterval = Mesh},
+                    [&](const TraceHeaderValues&, double depth) { return gradient.VelocityAt(depth); });
+    cube.Change([&](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.CmpLine = static_cast<float>(header.FieldFile);
+        header.CmpLocation = header.Cmp = static_cast<float>(header.Channel);
+        header.CmpEasting = Mesh * (header.Channel - 1);
+        header.CmpNorthing = Mesh * (header.FieldFile - 1);
+    });
+    using enum TraceHeaderKey;
+    cube.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
+    cube.Description.Kind = DatasetKind::VelocityField;
+    cube.Description.Dimension = 3;
+    cube.Description.Grid.LineSpacing = Mesh;
+    cube.Description.Grid.LocationSpacing = Mesh;
+    cube.Description.HeaderKeys.AddKey(CmpNorthing);
+    cube.UpdateDescription();
+
+    TestJob job;
+    const Place source{21, 500, 50};
+    const JobOutput tables = RequireCompleted(RunTables(job, cube, {source}, {{"RayTraceSources", true}}));
+    double below = 0, across = 0;
+    for (const SeismicTrace& trace : tables.Records.at(0)) {
+        const double x =
+            std::hypot(trace.Header.CmpEasting - source.Easting, trace.Header.CmpNorthing - source.Northing);
+        for (int s = 1; s < Depths; ++s) {
+            const double exact = 1000 * gradient.Traveltime(0, 0, x, s * Mesh);
+            const double error = std::abs(trace.Samples()[s] - exact) / exact;
+            if (x == 0)
+                below = std::max(below, error);
+            else if (trace.Header.CmpNorthing == source.Northing && std::hypot(x, s * Mesh) >= 8 * Mesh)
+                across = std::max(across, error);
+        }
+    }
+    EXPECT_LT(below, 2e-4);
+    EXPECT_LT(across, 2e-2);
+}
+
 TEST(FiniteDifferencesRayTracing, AResampledGridAndAMutedSurface)
 {
     TestJob job;

@@ -91,14 +91,14 @@ TEST(ShortTimeFourier, RefusesATaperThatIsTooShortOrOfNoShape)
     }
 }
 
-TEST(Stockwell, ATuneOnABinHasAVoiceOfItsAmplitudeAndPhase)
+TEST(Stockwell, ATuneHasAVoiceOfItsAmplitudeAndPhaseAtItsFrequency)
 {
     // 512 samples of 2 ms, transformed over 1024 with the zeros that keep the voices from seeing across
-    // the window's ends: bins 0.48828125 Hz apart, and bin 82 is the one nearest 40 Hz. A voice is
-    // demodulated, so a tone's voice keeps the phase that the tone has at time 0: x - iH[x] of
+    // the window's ends: bins 0.48828125 Hz apart, between which 40 Hz lies. A voice is demodulated at its
+    // own frequency, so a tone's voice keeps the phase that the tone has at time 0: x - iH[x] of
     // cos(wt + p) is exp(-i(wt + p)), and its voice at w is exp(-ip). So it is, away from the window's ends,
     // where the voices see the tone begin and end.
-    constexpr double frequency = 41 * 1000.0 / 1024;
+    constexpr double frequency = 40;
     const Settings band{
         {"FirstOutputFrequency", 20}, {"LastOutputFrequency", 40}, {"OutputFrequencyIncrement", 20}};
     Settings phaseBand = band;
@@ -140,6 +140,18 @@ TEST(Stockwell, RefusesAKValueOfZero)
     EXPECT_THAT(output.Console, testing::HasSubstr("KValue"));
 }
 
+// A Gaussian that reaches over millions of samples is run over the zeros that a transform holds, and the job
+// says so.
+TEST(Stockwell, AKValueWhoseGaussianOutreachesTheZerosRunsWithAWarning)
+{
+    const JobOutput output = TryStep<SbStockwell>(
+        TwoTones, {{"KValue", 1000}, {"FirstOutputFrequency", 1}, {"LastOutputFrequency", 2}});
+    ASSERT_FALSE(output.Failed()) << output.Console;
+    EXPECT_EQ(output.Records.at(0).TraceCount(), 2);
+    EXPECT_THAT(output.Console, testing::HasSubstr("KValue is 1000"));
+    EXPECT_THAT(output.Console, testing::HasSubstr("held to 65536"));
+}
+
 // A voice sees the trace through a Gaussian that reaches beyond the window's ends: Rickers at 8, 40 and
 // 1990 ms on a 2 s trace give the voices of the same trace padded by hand with 500 ms of zeros either side.
 TEST(Stockwell, EventsAtTheWindowsEndsGiveTheVoicesOfTheTracePaddedByHand)
@@ -159,5 +171,45 @@ TEST(Stockwell, EventsAtTheWindowsEndsGiveTheVoicesOfTheTracePaddedByHand)
         EXPECT_LT(LargestDifference(output.Samples(0, trace), {voice.begin() + 250, voice.begin() + 1250}),
                   0.01)
             << trace;
+    }
+}
+
+// A window that the trace's start or end cuts to a few samples holds the samples that the window on the
+// trace padded with zeros holds there, and its voices are theirs, over a transform of another length. A small
+// K widens the Gaussian in frequency over 0 Hz, where the analytic spectrum ends, and what it keeps of the
+// trace beyond that end falls off more slowly than the Gaussian in time.
+TEST(Stockwell, AWindowThatTheTracesEndsCutShortGivesTheVoicesOfTheTracePaddedByHand)
+{
+    const auto events = [](auto&, double time) {
+        return time < 0 || time > 1998 ? 0.0 : Ricker(time - 4) + Ricker(time - 40) + Ricker(time - 1990);
+    };
+    struct Case
+    {
+        float Start, End, K;
+        int First;
+        double Within = 1e-5;
+    };
+    for (const Case& c : {Case{-1000, 16.5, 1, 10}, Case{-1000, 4, 1, 10}, Case{-1000, 60, 3.5, 3},
+                          Case{-1000, 10, 0.25, 30, 1e-4}, Case{-1000, 10, 0.06, 1, 0.02},
+                          Case{1960.5, 3000, 1, 10}, Case{1993, 3000, 2, 7}}) {
+        const Settings settings{
+            {"ProcessingStartTime", c.Start},  {"ProcessingEndTime", c.End}, {"KValue", c.K},
+            {"FirstOutputFrequency", c.First}, {"LastOutputFrequency", 80},  {"OutputFrequencyIncrement", 7}};
+        const JobOutput output = RunStep<SbStockwell>(MakeGathers({.Samples = 1000}, events), settings);
+        const JobOutput reference =
+            RunStep<SbStockwell>(MakeDelayedGathers({.Samples = 2500}, -1000, events), settings);
+        ASSERT_EQ(output.Records.at(0).TraceCount(), reference.Records.at(0).TraceCount());
+        double peak = 0, largest = 0;
+        for (int trace = 0; trace < output.Records[0].TraceCount(); ++trace) {
+            const std::vector<double> voice = reference.Samples(0, trace), own = output.Samples(0, trace);
+            const auto from = std::lround(
+                (output.Records[0][trace].Header.StartTime - reference.Records[0][trace].Header.StartTime) /
+                2);
+            for (const double sample : voice)
+                peak = std::max(peak, std::abs(sample));
+            largest = std::max(largest, LargestDifference(own, {voice.begin() + from,
+                                                                voice.begin() + from + std::ssize(own)}));
+        }
+        EXPECT_LT(largest, c.Within * peak) << c.Start << " to " << c.End << " at K " << c.K;
     }
 }
