@@ -16,7 +16,13 @@ const StepInfo SbDespike::Info{
         "<p>The windows lie on the trace's own axis, one after another from 0 ms, each WindowLength long, "
         "whatever the trace's delay and length: a window that reaches past the trace's first or last sample, "
         "or a WindowLength longer than the trace, takes the samples that the trace does not hold as zeros, "
-        "so that a trace finds the spikes that it finds padded with zeros.</p>",
+        "so that a trace finds the spikes that it finds padded with zeros.</p>\n"
+        "<p>Below a VarianceLimit of 1 a sample counts as a spike even where leaving it out raises the "
+        "window's variance, so that most windows are set to zero whole, sample after sample, and a window "
+        "keeps its samples only where they so nearly agree in magnitude that the first zero more than "
+        "doubles the variance at once. Which windows keep their "
+        "samples then depends on the samples that they hold, and so on the trace's delay: the same traces "
+        "recorded from another time can come out as nothing where they keep a window.</p>",
 };
 
 void SbDespike::Describe(ParameterTable& table)

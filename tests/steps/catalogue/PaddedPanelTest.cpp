@@ -1802,13 +1802,15 @@ const std::vector<FoundOff> KeptByTheirPages{
      0.22,
      "without SpecifyWidth up to 0.22 off, most within 23 traces of a side, whose prediction takes copies of "
      "the first or last trace; SpecifyWidth on, up to 1.67 off (1.66 the worst of 60 runs of draws): its "
-     "spatial windows are counted from the first live trace, which zero traces added by hand move",
+     "spatial windows are counted from the first live trace, which zero traces added by hand move; with "
+     "SpecifyLength at a WindowLength that leaves time windows of a sample or two, up to 0.27 off (0.261 "
+     "found, at 2 ms on 8 ms samples, where 44 runs of draws without it found 0.18 at the most)",
      "the spatial windows are counted in live traces from the record's first live trace",
      nullptr,
      {},
      Along::Whole,
      {},
-     {{"SpecifyWidth", 1.67}}},
+     {{"SpecifyWidth", 1.67}, {"WindowLength", 0.27}}},
     {639,
      0.14,
      "on cubes of other shapes, up to 0.14 off at its row's setting; with the patch test's rows drawn, up to "
@@ -2806,11 +2808,20 @@ const KeptSeed KeptSeeds[] = {
     {1602, 406815321531, 1}, {2002, 222077277536, 1}, {2002, 60398494936, 1},  {2002, 889029342981, 1},
     {2002, 945797411593, 2}, {2002, 264887246492, 1}, {2002, 542942052821, 1}, {2002, 169715818363, 1},
     {2002, 605882122521, 2}, {2002, 606554222452, 1}, {2002, 217121857934, 1}, {2002, 62606802215, 2},
+    {509, 848104542601, 2},  {637, 876198627029, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
 /// where their method makes the padded record no reference, which their pages say.
 const std::vector<FoundOff> DrawnKeptByTheirPages{
+    {509,
+     1,
+     "a VarianceLimit below 1, which sets most windows to zero whole and keeps only those whose magnitudes "
+     "nearly agree, so that a record from -100 ms, padded or not, can come out as nothing where the same "
+     "samples from 0 ms keep a window: up to 1 off, the whole of its twin's peak",
+     "Which windows keep their samples then depends on the samples that they hold",
+     nullptr,
+     {"VarianceLimit"}},
     {616,
      10,
      "a FilterOrder of as many live traces as the record holds or more, where the record passes unfiltered "

@@ -53,6 +53,28 @@ TEST(Despike, ALoneSampleIsASpikeAndEqualMagnitudesAreNone)
     EXPECT_EQ(RunStep<SbDespike>(MakeTraces({alternating}), {{"WindowLength", 12}}).Samples(), alternating);
 }
 
+// Below a limit of 1 a sample is a spike even where leaving it out raises the window's variance: a window
+// goes to zero whole, sample after sample, unless its magnitudes so nearly agree that the first zero more
+// than doubles the variance at once.
+TEST(Despike, BelowALimitOfOneAWindowGoesWholeUnlessItsMagnitudesNearlyAgree)
+{
+    // Windows of 13 samples at 2 ms: the first of a sine, the second of magnitudes from 1 to 1.12.
+    std::vector<double> trace;
+    for (int sample = 0; sample < 13; ++sample)
+        trace.push_back(std::sin(0.4 * sample + 0.3));
+    for (int sample = 0; sample < 13; ++sample)
+        trace.push_back((sample % 2 == 0 ? 1 : -1) * (1 + 0.01 * sample));
+    const std::vector<double> despiked =
+        RunStep<SbDespike>(MakeTraces({trace}), {{"WindowLength", 26}, {"VarianceLimit", 0.491}}).Samples();
+    EXPECT_THAT(std::vector(despiked.begin(), despiked.begin() + 13), Each(0));
+    EXPECT_LT(LargestDifference(std::vector(despiked.begin() + 13, despiked.end()),
+                                std::vector(trace.begin() + 13, trace.end())),
+              1e-6);
+    EXPECT_LT(
+        LargestDifference(RunStep<SbDespike>(MakeTraces({trace}), {{"WindowLength", 26}}).Samples(), trace),
+        1e-6);
+}
+
 TEST(Despike, WindowsShorterThanASampleOrAMillisecond)
 {
     EXPECT_THAT(TryStep<SbDespike>(WithSpikes({}), {{"WindowLength", 1}}).Console,

@@ -1,7 +1,10 @@
+#include "numerics/PfaLengths.h"
 #include "steps/quality/SbAmpSpectrum.h"
 #include "steps/quality/SbAutoCorrelation.h"
 #include "steps/quality/SbDetectTimeBreaks.h"
 #include "steps/quality/SbSignalNoise.h"
+#include "steps/seismicfile/SbSeismicFile.h"
+#include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
 
 #include <gmock/gmock.h>
@@ -203,6 +206,57 @@ TEST(Autocorrelation, TheMoveoutDelaysTheWindowInMilliseconds)
     EXPECT_GT(RunStep<SbAutoCorrelation>(input, window).Samples(0, 0)[25], 0);
     EXPECT_GT(RunStep<SbAutoCorrelation>(input, moved).Samples(0, 1)[25], 0);
     EXPECT_THAT(RunStep<SbAutoCorrelation>(input, moved).Samples(0, 0), Each(0));
+}
+
+// Under a moveout that carries the far trace's window to the trace's end, each trace's lags start at minus
+// half of its own window. A step after it, and a file written and read again, must find each trace's zero
+// lag at 0 ms.
+TEST(Autocorrelation, EachTraceCarriesTheTimesOfItsOwnLagsToTheStepsAfterIt)
+{
+    // Spikes of 1 and 0.5, 40 ms apart: at 400 ms on the near trace and at 900 ms on the trace at offset
+    // 1000, whose moveout of 500 ms at 2000 m/s moves the window of 400 ms from 300 ms to 800 ms, where the
+    // trace's end at 996 ms cuts it to 50 samples.
+    const TestData input =
+        MakeGathers({.Traces = 2, .Samples = 250, .SampleInterval = 4, .OffsetInterval = 1000},
+                    [](const TraceHeaderValues& header, double time) {
+                        const double first = header.Offset == 0 ? 400 : 900;
+                        return time == first ? 1.0 : time == first + 40 ? 0.5 : 0.0;
+                    });
+    const Settings moved{
+        {"UseVelocity", 1}, {"LmoVelocity", 2000}, {"StartTime", 300}, {"WindowLength", 400}};
+    const int windowSamples[] = {100, 50};
+
+    const JobOutput lags = RunStep<SbAutoCorrelation>(input, moved);
+    for (int trace = 0; trace < 2; ++trace) {
+        const SeismicTrace& lagTrace = lags.Trace(0, trace);
+        EXPECT_EQ(lagTrace.Header.StartTime, -2.0F * windowSamples[trace]) << trace;
+        EXPECT_EQ(lagTrace.Header.StartTime + 4.0F * PeakIndex(lags.Samples(0, trace)), 0) << trace;
+    }
+
+    // A second autocorrelation from -48 ms to 48 ms on each trace's own axis holds its lags of 0 and
+    // +-40 ms: N (1 + 0.25) and N 0.5, N being the first transform's length; its own zero lag is the sum of
+    // their squares times its transform's length. Read from the record's one start, the far trace's window
+    // would hold nothing.
+    const Settings aroundZeroLag{{"StartTime", -48}, {"WindowLength", 100}};
+    const auto expectZeroLags = [&](const JobOutput& output, const char* road) {
+        ASSERT_EQ(TraceCount(output), 2) << road;
+        const double second = numerics::pfa_valid_length_even(2 * 25);
+        for (int trace = 0; trace < 2; ++trace) {
+            const double first = numerics::pfa_valid_length_even(2 * windowSamples[trace]);
+            const double expected = second * first * first * (1.25 * 1.25 + 2 * 0.5 * 0.5);
+            EXPECT_NEAR(output.Samples(0, trace)[12], expected, 1e-4 * expected)
+                << road << ", trace " << trace;
+        }
+    };
+
+    TestJob job;
+    job.Input(input).Then<SbAutoCorrelation>(moved).Then<SbAutoCorrelation>(aroundZeroLag);
+    expectZeroLags(RequireCompleted(job.Run()), "in one flow");
+
+    job.Input(input).Then<SbAutoCorrelation>(moved).Then<SbSeismicFile>({{"FileName", "lags.sgy"}});
+    RequireCompleted(job.Run());
+    job.NewFlow().Then<SbSeismicFile>({{"FileName", "lags.sgy"}}).Then<SbAutoCorrelation>(aroundZeroLag);
+    expectZeroLags(RequireCompleted(job.Run()), "through a file");
 }
 
 // Its zero lag is the energy of the samples that the window holds on the trace's axis, as on the trace padded
