@@ -1095,7 +1095,8 @@ const PageFigure Figures[] = {
      "Ricker wavelet, with noise at a tenth of the peak, a direct arrival three times as strong and one trace a "
      "hundred times, padded with 48 zero traces at each side, the output lies up to 1.67 of the padded "
      "record's largest output amplitude off it with SpecifyWidth, and up to 0.22 off without it, most within "
-     "23 traces of a side.",
+     "23 traces of a side; time windows of a sample or two, which hold nothing of an event's frequencies that "
+     "could tell it from the copies, carry it to 0.27.",
      "DrawnRecords.SettingsDrawnInsideTheirRangesOnFieldRecordsGiveWhatThePaddedRecordGives"},
     {SbHorizontalAlignShots::Info, "StaticsSteps.html",
      "on records of 24 to 257 traces of 2 and 8 ms, of reflectors dipping up to 5 ms a trace through a 30 Hz "
