@@ -11,6 +11,7 @@
 #include "voklib/cards/MuteCard.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 /// The parameters that all moveout steps have.
@@ -57,12 +58,18 @@ public:
     bool LinkMuteCard(SbProcessingStep& step, const AuxiliaryPort& port, int dimension,
                       PreferredMute preferred);
 
-    /// How many samples past a trace's end its time tables and moved samples reach. A stretch that lasts
-    /// through the trace's end has its mute found after it, as in the same trace continued with zeros, and
-    /// the mute's ramp rises inside the trace.
-    int SamplesPastTheEnd() const
+    /// How many samples past the end of a trace of `samplesPerTrace` its time tables and moved samples
+    /// reach. A stretch that lasts through the trace's end has its mute found after it, as in the same trace
+    /// continued with zeros, and the mute's ramp rises inside the trace. The tables reach no farther than
+    /// four times the trace's length, which keeps a ramp of millions of samples from timing millions of
+    /// samples a trace: a mute that lies farther past the end is taken there.
+    int SamplesPastTheEnd(int samplesPerTrace) const
     {
-        return m_parameters.ApplyStretchMute ? std::max(m_parameters.TaperLength, 0) + 2 : 0;
+        if (!m_parameters.ApplyStretchMute)
+            return 0;
+        const std::int64_t reach = std::min<std::int64_t>(std::max(m_parameters.TaperLength, 0),
+                                                          4 * std::int64_t{std::max(samplesPerTrace, 0)});
+        return static_cast<int>(reach) + 2;
     }
 
     void Load(const SeismicTrace& trace, MoveoutTrace& loaded) const;

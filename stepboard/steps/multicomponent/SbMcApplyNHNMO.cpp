@@ -47,7 +47,7 @@ void SbMcApplyNHNMO::GetParameters(StepParameterList& parameters) const
 bool SbMcApplyNHNMO::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_kernel = MoveoutKernel(Moveout);
-    const int samples = SamplesPerTrace() + m_kernel.SamplesPastTheEnd();
+    const int samples = SamplesPerTrace() + m_kernel.SamplesPastTheEnd(SamplesPerTrace());
     m_times =
         ConvertedWaveTimes(samples, SampleInterval(), Moveout.InterpolationType, InputData().StartValue);
     m_pVelocities.assign(m_times.VelocitySamples(), 0);

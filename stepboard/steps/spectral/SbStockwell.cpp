@@ -30,14 +30,14 @@ const std::string StockwellDetails =
     "3.5, the output lies within 0.00001 of the largest value of the padded trace's output from that of the "
     "same trace padded with 500 zero samples in front; a small K widens the Gaussian in frequency over 0 Hz, "
     "where the analytic spectrum ends, and at a K of 0.06 they lie up to 0.02 apart. A K so large that its "
-    "Gaussian at the first output frequency reaches over more than 65536 samples is run with that many zeros, "
-    "with a warning.</p>";
+    "Gaussian at the first output frequency reaches over more than four times the window's length and 4096 "
+    "samples is run with that many zeros, with a warning.</p>";
 
 /// The most samples that a window may hold.
 constexpr int LongestTransform = 1 << 29;
-/// The most zero samples after the window, which keep a voice's transform within memory and time: they
-/// hold the Gaussian of a K up to 30 times the first frequency in Hz at 2 ms.
-constexpr int LongestReach = 1 << 16;
+/// The most zero samples after a window, beyond four times its own length, which keep a voice's transform
+/// within time: they hold the Gaussian of a K up to twice the first frequency in Hz at 2 ms.
+constexpr int LongestReach = 1 << 12;
 
 } // namespace
 
@@ -78,8 +78,10 @@ bool SbStockwell::InitializeJob(SeismicRecord*, SeismicRecord*)
     // analytic spectrum, which ends at 0 Hz, keeps of the trace beyond the window where the Gaussian is wide
     // in frequency.
     const double reach = std::ceil(4.3 * KValue / FirstOutputFrequency * 1000 / SampleInterval());
-    const int extension = std::max(256, static_cast<int>(std::min(reach, double{LongestReach})));
-    if (reach > LongestReach) {
+    const double held =
+        std::min(std::max(4.0 * Window().Length, double{LongestReach}), double{LongestTransform});
+    const int extension = std::max(256, static_cast<int>(std::min(reach, held)));
+    if (reach > held) {
         WarnOnce(
             QString("KValue is %1: at FirstOutputFrequency %2 Hz its Gaussian reaches over %3 samples, and "
                     "the zeros after the processing window are held to %4, over which the lowest voices "
@@ -87,7 +89,7 @@ bool SbStockwell::InitializeJob(SeismicRecord*, SeismicRecord*)
                 .arg(KValue)
                 .arg(FirstOutputFrequency)
                 .arg(reach)
-                .arg(LongestReach));
+                .arg(extension));
     }
     m_transformLength = numerics::next_power_of_two(Window().Length + extension);
     m_binSpacing = static_cast<float>(1 / (static_cast<double>(SampleInterval()) / 1000 * m_transformLength));

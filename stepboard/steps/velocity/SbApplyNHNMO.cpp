@@ -48,7 +48,7 @@ void SbApplyNHNMO::GetParameters(StepParameterList& parameters) const
 bool SbApplyNHNMO::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_kernel = MoveoutKernel(Moveout);
-    const int samples = SamplesPerTrace() + m_kernel.SamplesPastTheEnd();
+    const int samples = SamplesPerTrace() + m_kernel.SamplesPastTheEnd(SamplesPerTrace());
     m_times = numerics::MoveoutTimes(samples, SampleInterval());
     m_velocities.resize(samples);
     m_etas.resize(samples);

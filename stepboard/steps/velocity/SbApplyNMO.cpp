@@ -73,7 +73,7 @@ bool SbApplyNMO::InitializeJob(SeismicRecord*, SeismicRecord*)
 
     // The tables reach past the trace's end, so that a stretch that lasts through it has its mute where
     // the same trace continued finds it.
-    const int samples = SamplesPerTrace() + m_kernel.SamplesPastTheEnd();
+    const int samples = SamplesPerTrace() + m_kernel.SamplesPastTheEnd(SamplesPerTrace());
     m_times = numerics::MoveoutTimes(samples, SampleInterval());
     m_velocities.resize(samples);
     if (DoNostretchNMO) {

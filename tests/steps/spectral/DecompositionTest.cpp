@@ -149,7 +149,7 @@ TEST(Stockwell, AKValueWhoseGaussianOutreachesTheZerosRunsWithAWarning)
     ASSERT_FALSE(output.Failed()) << output.Console;
     EXPECT_EQ(output.Records.at(0).TraceCount(), 2);
     EXPECT_THAT(output.Console, testing::HasSubstr("KValue is 1000"));
-    EXPECT_THAT(output.Console, testing::HasSubstr("held to 65536"));
+    EXPECT_THAT(output.Console, testing::HasSubstr("zeros after the processing window are held to"));
 }
 
 // A voice sees the trace through a Gaussian that reaches beyond the window's ends: Rickers at 8, 40 and
