@@ -72,3 +72,13 @@ void DescribeTaperAndAgc(ParameterTable& table, Taper& taper, bool& agc, float& 
     table.Add("AgcLength", agcLength, "AGC operator length, ms")
         .Needs("at least two sample intervals of the input, where DoAGC is on");
 }
+
+/// What the F-K filters' pages say of a short AGC: its first window leaves out the trace's first sample.
+inline constexpr const char* FkShortAgcParagraph =
+    "<p>With DoAGC, the first half-window of a trace takes the gain of its first whole window, whose "
+    "running sums leave out the trace's first sample: an AgcLength of two or three samples scales its "
+    "first sample by the inverse of the samples after it alone. A first sample much larger than the "
+    "second thus comes out of the AGC many times as large as the others, without bound as the second "
+    "nears 0, and the filter spreads it over the first samples of the traces about it before the AGC is "
+    "removed, otherwise on a record of another width or length. An AgcLength of tens of samples or more "
+    "is not affected.</p>";

@@ -5,14 +5,12 @@
 #include "steps/kit/TraceAxis.h"
 
 #include <algorithm>
+#include <string>
 
-const StepInfo SbFKFilter::Info{
-    .Code = 603,
-    .Title = "Apply F-K Filter",
-    .Help = "FilteringSteps.html#ApplyFKFilter",
-    .Summary = "Rejects or passes a zone of the F-K spectrum of a record, or one half of its wavenumbers.",
-    .MultiThread = true,
-    .Details =
+namespace {
+
+const std::string FkFilterDetails =
+    std::string(
         "<p>Before the transform the record is extended with zero samples by a quarter of its length, and, "
         "for the zone of an FK mute card, with zero traces by a quarter of its traces, so that what the "
         "filter spreads beyond the record's sides dies away there rather than coming round at the other "
@@ -46,14 +44,18 @@ const StepInfo SbFKFilter::Info{
         "spectrum, and the zone's upper edge with it: a ramp as long as the traces' spectrum leaves nothing "
         "of the zone, and some of it on the same traces with zeros after them. A trace far stronger than its neighbours is spread into them by a part of it that "
         "these cuts set: beside a trace a hundred times as strong as the others, a hundredth of it is as "
-        "large as their events.</p>\n"
-        "<p>With DoAGC, the first half-window of a trace takes the gain of its first whole window, whose "
-        "running sums leave out the trace's first sample: an AgcLength of two or three samples scales its "
-        "first sample by the inverse of the samples after it alone. A first sample much larger than the "
-        "second thus comes out of the AGC many times as large as the others, without bound as the second "
-        "nears 0, and the filter spreads it over the first samples of the traces about it before the AGC is "
-        "removed, otherwise on a record of another width or length. An AgcLength of tens of samples or more "
-        "is not affected.</p>",
+        "large as their events.</p>\n") +
+    FkShortAgcParagraph;
+
+} // namespace
+
+const StepInfo SbFKFilter::Info{
+    .Code = 603,
+    .Title = "Apply F-K Filter",
+    .Help = "FilteringSteps.html#ApplyFKFilter",
+    .Summary = "Rejects or passes a zone of the F-K spectrum of a record, or one half of its wavenumbers.",
+    .MultiThread = true,
+    .Details = FkFilterDetails.c_str(),
     .SpansPanel = true,
 };
 

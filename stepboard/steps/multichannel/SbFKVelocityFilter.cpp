@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -13,13 +14,10 @@ constexpr int MostZeroTraces = 4096;
 
 } // namespace
 
-const StepInfo SbFKVelocityFilter::Info{
-    .Code = 604,
-    .Title = "Apply F-K Velocity Filter",
-    .Help = "FilteringSteps.html#ApplyFKVelocityFilter",
-    .Summary = "Rejects or passes the events whose apparent velocity lies between two velocities.",
-    .MultiThread = true,
-    .Details =
+namespace {
+
+const std::string FkVelocityFilterDetails =
+    std::string(
         "<p>At each wavenumber the fan holds the frequencies from the wavenumber times MinimumVelocity "
         "to the wavenumber times MaximumVelocity, with raised-cosine ramps of TaperLength frequency "
         "samples where it ends inside the spectrum; a fan that reaches 0 Hz or the last frequency has "
@@ -49,14 +47,18 @@ const StepInfo SbFKVelocityFilter::Info{
         "reject fan's differs little. Either fan spreads a trace far stronger than its neighbours into them "
         "by a part of it that its edges and ramps set, so that beside a trace a hundred times as strong as "
         "the others, where a hundredth of it is as large as their events, a record and the same record "
-        "with zeros about it differ by as much as those events, most with a TaperLength of tens.</p>\n"
-        "<p>With DoAGC, the first half-window of a trace takes the gain of its first whole window, whose "
-        "running sums leave out the trace's first sample: an AgcLength of two or three samples scales its "
-        "first sample by the inverse of the samples after it alone. A first sample much larger than the "
-        "second thus comes out of the AGC many times as large as the others, without bound as the second "
-        "nears 0, and the filter spreads it over the first samples of the traces about it before the AGC is "
-        "removed, otherwise on a record of another width or length. An AgcLength of tens of samples or more "
-        "is not affected.</p>",
+        "with zeros about it differ by as much as those events, most with a TaperLength of tens.</p>\n") +
+    FkShortAgcParagraph;
+
+} // namespace
+
+const StepInfo SbFKVelocityFilter::Info{
+    .Code = 604,
+    .Title = "Apply F-K Velocity Filter",
+    .Help = "FilteringSteps.html#ApplyFKVelocityFilter",
+    .Summary = "Rejects or passes the events whose apparent velocity lies between two velocities.",
+    .MultiThread = true,
+    .Details = FkVelocityFilterDetails.c_str(),
     .SpansPanel = true,
 };
 

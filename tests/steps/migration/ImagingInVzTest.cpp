@@ -23,6 +23,7 @@
 #include "steps/spectral/SbFrequencySlice.h"
 #include "steps/stack/SbStackCmp.h"
 #include "support/cards/CardFiles.h"
+#include "support/flow/VelocityCube.h"
 
 #include <gmock/gmock.h>
 
@@ -608,25 +609,7 @@ TestData GradientCube()
 {
     const int locations = static_cast<int>(std::lround((CubeEnd - CubeStart) / CubeSpacing)) + 1;
     const int depths = static_cast<int>(std::lround(1000 / CubeSpacing)) + 1;
-    TestData cube =
-        MakeGathers({.Records = 3, .Traces = locations, .Samples = depths, .SampleInterval = CubeSpacing},
-                    [](const TraceHeaderValues&, double depth) { return VelocityAt(depth); });
-    cube.Change([](SeismicTrace& trace) {
-        TraceHeaderValues& header = trace.Header;
-        header.CmpLine = header.FieldFile;
-        header.CmpNorthing = CubeSpacing * (header.FieldFile - 2);
-        header.CmpEasting = CubeStart + CubeSpacing * (header.Channel - 1);
-        header.CmpLocation = header.Cmp = static_cast<float>(std::lround(header.CmpEasting / Spacing) + 1);
-    });
-    using enum TraceHeaderKey;
-    cube.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
-    cube.Description.Kind = DatasetKind::VelocityField;
-    cube.Description.Dimension = 3;
-    cube.Description.Grid.LineSpacing = CubeSpacing;
-    cube.Description.Grid.LocationSpacing = CubeSpacing;
-    cube.Description.HeaderKeys.AddKey(CmpNorthing);
-    cube.UpdateDescription();
-    return cube;
+    return VelocityCubeInDepth(3, locations, depths, CubeSpacing, CubeStart, -CubeSpacing, VelocityAt);
 }
 
 /// The 3-D shots' tables by 3D finite-difference ray tracing through the velocity cube.

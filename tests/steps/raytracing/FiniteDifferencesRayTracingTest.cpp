@@ -3,6 +3,7 @@
 #include "steps/raytracing/SbFiniteDifferencesRayTracing.h"
 #include "steps/velocity/SbCreateVelocityField.h"
 #include "support/flow/GridFromTheOrigin.h"
+#include "support/flow/VelocityCube.h"
 
 #include <gmock/gmock.h>
 
@@ -162,27 +163,8 @@ GradientTableErrors TablesOfAGradient(double surfaceVelocity, double perMetre, d
 {
     const GradientMedium gradient{.SurfaceVelocity = surfaceVelocity, .Gradient = perMetre};
     constexpr int Locations = 41, Lines = 5, Depths = 41;
-    TestData cube =
-        MakeGathers({.Records = Lines,
-                     .Traces = Locations,
-                     .Samples = Depths,
-                     .SampleInterval = static_cast<float>(mesh)},
-                    [&](const TraceHeaderValues&, double depth) { return gradient.VelocityAt(depth); });
-    cube.Change([&](SeismicTrace& trace) {
-        TraceHeaderValues& header = trace.Header;
-        header.CmpLine = static_cast<float>(header.FieldFile);
-        header.CmpLocation = header.Cmp = static_cast<float>(header.Channel);
-        header.CmpEasting = mesh * (header.Channel - 1);
-        header.CmpNorthing = mesh * (header.FieldFile - 1);
-    });
-    using enum TraceHeaderKey;
-    cube.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
-    cube.Description.Kind = DatasetKind::VelocityField;
-    cube.Description.Dimension = 3;
-    cube.Description.Grid.LineSpacing = mesh;
-    cube.Description.Grid.LocationSpacing = mesh;
-    cube.Description.HeaderKeys.AddKey(CmpNorthing);
-    cube.UpdateDescription();
+    const TestData cube = VelocityCubeInDepth(Lines, Locations, Depths, mesh, 0, 0,
+                                              [&](double depth) { return gradient.VelocityAt(depth); });
 
     TestJob job;
     const Place source{21, 20 * mesh, 2 * mesh};
